@@ -1,0 +1,21 @@
+// heap: the zero-filled memory every record of the program comes from.
+//
+//   void* block = allocZeroed(bytes);   // null when the memory cannot be had
+//   freeMemory(block);                  // null is accepted and ignored
+//
+// On Windows this is the process's global heap (GlobalAlloc with GMEM_ZEROINIT,
+// GlobalFree); natively it is the C heap. Every block starts all zero, so a
+// record taken from here starts with every field 0 and every pointer null.
+#pragma once
+
+#include <cstddef>
+
+void* allocZeroed(std::size_t byteCount);
+void freeMemory(void* block);
+
+// Allocates one zero-filled record of type T (a plain record, no constructor runs).
+template <typename T>
+T* allocRecord(std::size_t count = 1)
+{
+    return static_cast<T*>(allocZeroed(sizeof(T) * count));
+}

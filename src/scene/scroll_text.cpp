@@ -1,0 +1,3 @@
+#include "scene/scroll_text.hpp"
+const char scrollText[] = "";
+const WaveTable waveTable = {};
