@@ -7,15 +7,15 @@ set -euo pipefail
 declare -A packages=(
   [build]="cmake ninja-build g++ make googletest libgtest-dev libbenchmark-dev mesa-common-dev libgl-dev"
   [cross]="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev"
-  [wine]="wine wine64 xvfb xdotool x11-xserver-utils x11-apps openbox imagemagick"
-  [player]="libopenmpt-dev libxmp-dev heroes-sound-tracks flobopuyo clang libfuzzer-14-dev libclang-rt-14-dev sox ffmpeg"
+  [wine]="wine wine64 xvfb xdotool x11-xserver-utils x11-apps openbox imagemagick python3"
+  [player]="libopenmpt-dev libxmp-dev heroes-sound-tracks flobopuyo clang libfuzzer-14-dev libclang-rt-14-dev sox ffmpeg pkgconf"
   [capture]="libosmesa6-dev ffmpeg"
 )
 declare -A commands=(
   [build]="cmake ninja g++ ctest"
   [cross]="x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres"
-  [wine]="wine wineserver Xvfb xdotool xrandr xwd convert openbox"
-  [player]="clang++ sox ffmpeg"
+  [wine]="wine wineserver Xvfb xdotool xrandr xwd convert openbox python3 timeout"
+  [player]="clang++ sox ffmpeg pkg-config"
   [capture]="ffmpeg"
 )
 

@@ -1,7 +1,13 @@
 #include "music/start_music.hpp"
 
-// Placeholder until the player lands: the run stays silent.
+#include "music/module_resource.hpp"
+#include "music/resource_stream.hpp"
+#include "player/player.hpp"
+
 void startMusic(int32_t resourceId)
 {
-    (void)resourceId;
+    setFileCallbacks(openResourceStream, closeResourceStream, readResourceStream, seekResourceStream,
+                     tellResourceStream);
+    // Nothing to act on: a missing or damaged module, or no sound device, leaves the run silent.
+    playSong(loadSong(integerResourceName(resourceId), nullptr));
 }

@@ -33,7 +33,8 @@ bool makeGlyph(Glyph& glyph, int32_t width, int32_t height);
 // Stores value at cell index count and advances count; ignored once the buffer is full.
 void appendCell(Glyph& glyph, uint8_t value);
 
-// Allocates the table and builds codes 0..122. False on an allocation failure.
+// Allocates the table and builds codes 0..122. False on an allocation failure;
+// the slots built before it stay valid and the rest stay all zero (width 0).
 bool buildFont(BlockFont& font);
 
 // The table's own record for the code (not a copy): same code, same pointer.

@@ -31,21 +31,25 @@ struct ColourWheel {
 
 // Builds the wheel in place (the record is zero-filled before). Returns false,
 // leaving entries null and entryCount 0, when the table cannot be allocated.
+// The sweep never writes more than kColourWheelEntries entries; entryCount is
+// the number written, which is kColourWheelEntries with IEEE single precision.
 bool buildColourWheel(ColourWheel& wheel);
 
 // Next random start index, 0..32767; advances randomState by one generator
-// step and then by 1 more.
+// step and then by 1 more. The wheel must be built (entryCount above 1).
 int32_t pickColourIndex(ColourWheel& wheel);
 
-// A copy of entry (index mod (entryCount - 1)). A negative index is reduced
-// to the same residue class (never read out of bounds).
+// A copy of entry (index mod (entryCount - 1)) of a built wheel. A negative
+// index is reduced to the same residue class, 0..entryCount-2 (never read out
+// of bounds): -1 reads entry entryCount - 2.
 RgbColour colourAt(const ColourWheel& wheel, int32_t index);
 
 // HSV to RGB; hue in degrees, saturation and value 0..1.
 RgbColour hsvToRgb(float hue, float saturation, float value);
 
 // The largest integer not above value, by one conversion rounding toward
-// negative infinity; the caller's rounding mode is left as it was.
+// negative infinity; the caller's rounding mode is left as it was. Values
+// outside the 32-bit range and NaN give INT32_MIN (the x86 conversion's answer).
 int32_t floorToInt(float value);
 
 // One step of the wheel's generator: state = state * 214013 + 2531011 (mod 2^32),

@@ -1,0 +1,47 @@
+#include "player/envelope.hpp"
+
+void startEnvelope(EnvelopeState& state) { state.tick = -1; }
+
+void setEnvelopeTick(EnvelopeState& state, int32_t tick) { state.tick = tick - 1; }
+
+int32_t envelopeValueAt(const XmEnvelope& envelope, int32_t tick)
+{
+    const int32_t count = envelope.pointCount;
+    if (count <= 0) return 64;
+    if (tick <= envelope.frame[0] || count == 1) return envelope.value[0];
+    for (int32_t i = 1; i < count; ++i) {
+        const int32_t x1 = envelope.frame[i];
+        if (tick < x1) {
+            const int32_t x0 = envelope.frame[i - 1];
+            const int32_t y0 = envelope.value[i - 1];
+            const int32_t y1 = envelope.value[i];
+            if (x1 <= x0) return y1;
+            // FT2 steps in 16.16 fixed point from the left point.
+            const int32_t delta = ((y1 - y0) * 65536) / (x1 - x0);
+            const int32_t v = y0 * 65536 + delta * (tick - x0);
+            return v >> 16;
+        }
+    }
+    return envelope.value[count - 1];
+}
+
+int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff)
+{
+    const int32_t count = envelope.pointCount;
+    if (count <= 0) return 64;
+    const bool holding = envelope.sustain && !keyOff && envelope.sustainPoint < count &&
+                         state.tick == envelope.frame[envelope.sustainPoint];
+    if (!holding) {
+        ++state.tick;
+        if (envelope.loop && envelope.loopEnd < count && envelope.loopStart <= envelope.loopEnd) {
+            const int32_t end = envelope.frame[envelope.loopEnd];
+            // A released note whose sustain point is the loop end plays on past it.
+            const bool released = keyOff && envelope.sustain && envelope.sustainPoint == envelope.loopEnd;
+            if (state.tick >= end && !released) state.tick = envelope.frame[envelope.loopStart];
+        }
+        // Past the last point the position stops growing (it would only overflow).
+        const int32_t last = envelope.frame[count - 1];
+        if (state.tick > last + 1) state.tick = last + 1;
+    }
+    return envelopeValueAt(envelope, state.tick);
+}

@@ -1,0 +1,29 @@
+// envelope: a volume or panning envelope advanced one tick at a time, as FT2 does.
+//
+//   EnvelopeState e;  startEnvelope(e);               // on an instrument trigger
+//   int32_t v = advanceEnvelope(e, instrument.volumeEnvelope, keyOff);   // once per tick
+//
+// The position counts ticks and is moved on before the value is read, so the
+// tick a note starts on reads the first point. While the key is held the
+// position stops at the sustain point; a loop sends it from the loop end back
+// to the loop start (once the key is released, a loop whose end is the sustain
+// point still loops, as FT2 plays it). Values are 0..64 in 16.16 fixed point
+// between points, linearly interpolated; the result is rounded down to 0..64.
+#pragma once
+
+#include <cstdint>
+
+#include "player/song.hpp"
+
+struct EnvelopeState {
+    int32_t tick;   // position in ticks; -1 before the first advance
+};
+
+void startEnvelope(EnvelopeState& state);
+// Lxx: the next advance lands on this tick.
+void setEnvelopeTick(EnvelopeState& state, int32_t tick);
+// Moves on one tick and returns the value there (0..64). An envelope without
+// points returns 64 for volume use; callers test `enabled` first.
+int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff);
+// The value at a tick, without moving (used by the tests and by advanceEnvelope).
+int32_t envelopeValueAt(const XmEnvelope& envelope, int32_t tick);

@@ -1,0 +1,333 @@
+#include "player/mixer.hpp"
+
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr int32_t kGainShift = 8;  // extra fraction bits of the current gains
+constexpr int32_t kFracBits = 14;  // interpolation weight precision (fits the SIMD path's int16 lanes)
+
+// The sample between frames a and b at the position's fraction, in 2^-14 steps.
+inline int32_t interpolate(int32_t a, int32_t b, uint64_t position)
+{
+    const int32_t f = static_cast<int32_t>(static_cast<uint32_t>(position) >> (32 - kFracBits));
+    return (a * ((1 << kFracBits) - f) + b * f) >> kFracBits;
+}
+
+// FT2's square-root panning law: round(65536 * sqrt(n / 256)) for n = 0..256.
+constexpr int32_t kPanGain[257] = {
+    0, 4096, 5793, 7094, 8192, 9159, 10033, 10837, 11585, 12288, 12953, 13585,
+    14189, 14768, 15326, 15864, 16384, 16888, 17378, 17854, 18318, 18770, 19212, 19644,
+    20066, 20480, 20886, 21283, 21674, 22058, 22435, 22806, 23170, 23530, 23884, 24232,
+    24576, 24915, 25249, 25580, 25905, 26227, 26545, 26859, 27170, 27477, 27780, 28081,
+    28378, 28672, 28963, 29251, 29537, 29819, 30099, 30377, 30652, 30924, 31194, 31462,
+    31727, 31991, 32252, 32511, 32768, 33023, 33276, 33527, 33776, 34024, 34270, 34514,
+    34756, 34996, 35235, 35472, 35708, 35942, 36175, 36406, 36636, 36864, 37091, 37316,
+    37540, 37763, 37985, 38205, 38424, 38642, 38858, 39073, 39287, 39500, 39712, 39923,
+    40132, 40341, 40548, 40755, 40960, 41164, 41368, 41570, 41771, 41972, 42171, 42369,
+    42567, 42763, 42959, 43154, 43348, 43541, 43733, 43925, 44115, 44305, 44494, 44682,
+    44869, 45056, 45242, 45427, 45611, 45795, 45977, 46160, 46341, 46522, 46702, 46881,
+    47059, 47237, 47415, 47591, 47767, 47942, 48117, 48291, 48465, 48637, 48809, 48981,
+    49152, 49322, 49492, 49661, 49830, 49998, 50166, 50332, 50499, 50665, 50830, 50995,
+    51159, 51323, 51486, 51649, 51811, 51972, 52134, 52294, 52454, 52614, 52773, 52932,
+    53090, 53248, 53405, 53562, 53719, 53874, 54030, 54185, 54340, 54494, 54647, 54801,
+    54954, 55106, 55258, 55410, 55561, 55712, 55862, 56012, 56162, 56311, 56459, 56608,
+    56756, 56903, 57051, 57198, 57344, 57490, 57636, 57781, 57926, 58071, 58215, 58359,
+    58503, 58646, 58789, 58931, 59073, 59215, 59357, 59498, 59639, 59779, 59919, 60059,
+    60199, 60338, 60477, 60615, 60753, 60891, 61029, 61166, 61303, 61440, 61576, 61712,
+    61848, 61984, 62119, 62254, 62388, 62523, 62657, 62790, 62924, 63057, 63190, 63323,
+    63455, 63587, 63719, 63850, 63982, 64113, 64243, 64374, 64504, 64634, 64763, 64893,
+    65022, 65151, 65279, 65408, 65536
+};
+
+// FT2's full-volume voice at hard pan reaches 0.375 of full scale.
+constexpr double kVoiceScale = 0.375;
+
+enum class Run { kForward, kBackward, kEdge, kEnded };
+
+struct Region {
+    Run run;
+    const int16_t* source;  // forward: data; backward: mirrored base
+    int64_t lastIndex;      // last unrolled frame index this run covers
+    int32_t a;              // the two frames of an edge
+    int32_t b;
+};
+
+// Folds the position back into the loop and says how the next frames are read.
+Region findRegion(MixVoice& v)
+{
+    const int64_t ls = v.loopStart;
+    const int64_t len = v.loopLength;
+    const int64_t le = ls + len;
+    int64_t i = static_cast<int64_t>(v.position >> 32);
+    if (v.loopType == kXmForwardLoop) {
+        if (i >= le) {
+            const uint64_t start = static_cast<uint64_t>(ls) << 32;
+            v.position = start + (v.position - start) % (static_cast<uint64_t>(len) << 32);
+            i = static_cast<int64_t>(v.position >> 32);
+        }
+        if (i <= le - 2) return {Run::kForward, v.data, le - 2, 0, 0};
+        return {Run::kEdge, nullptr, i, v.data[le - 1], v.data[ls]};
+    }
+    if (v.loopType == kXmPingPongLoop) {
+        const int64_t unrolled = ls + 2 * len;
+        if (i >= unrolled) {
+            const uint64_t start = static_cast<uint64_t>(ls) << 32;
+            v.position = start + (v.position - start) % (static_cast<uint64_t>(2 * len) << 32);
+            i = static_cast<int64_t>(v.position >> 32);
+        }
+        if (i <= le - 2) return {Run::kForward, v.data, le - 2, 0, 0};
+        if (i == le - 1) return {Run::kEdge, nullptr, i, v.data[le - 1], v.data[le - 1]};
+        if (i <= unrolled - 2) return {Run::kBackward, v.data + (2 * le - 1), unrolled - 2, 0, 0};
+        return {Run::kEdge, nullptr, i, v.data[ls], v.data[ls]};
+    }
+    if (i >= v.length) return {Run::kEnded, nullptr, 0, 0, 0};
+    if (i <= v.length - 2) return {Run::kForward, v.data, v.length - 2, 0, 0};
+    return {Run::kEdge, nullptr, i, v.data[i], v.data[i]};
+}
+
+// Frames until the position passes lastIndex (at least 1).
+int64_t framesUntil(const MixVoice& v, int64_t lastIndex)
+{
+    const uint64_t end = static_cast<uint64_t>(lastIndex + 1) << 32;
+    if (v.step == 0) return INT64_MAX;
+    return static_cast<int64_t>((end - v.position + v.step - 1) / v.step);
+}
+
+template <int Direction, bool Ramp>
+void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
+{
+    uint64_t position = v.position;
+    const uint64_t step = v.step;
+    int32_t gl = v.gainLeft;
+    int32_t gr = v.gainRight;
+    const int32_t dl = v.rampStepLeft;
+    const int32_t dr = v.rampStepRight;
+    int32_t k = 0;
+#if defined(__SSE2__)
+    if (!Ramp) {
+        // Four frames at a time: each frame's two neighbours in one 32-bit load,
+        // weighted by pmaddwd, then both gains by pmulhw ((s * g) >> 16, as below).
+        const int16_t left = static_cast<int16_t>(gl >> kGainShift);
+        const int16_t right = static_cast<int16_t>(gr >> kGainShift);
+        const __m128i gains = _mm_set_epi16(right, left, right, left, right, left, right, left);
+        for (; k + 4 <= count; k += 4) {
+            alignas(16) int32_t pairs[4];
+            alignas(16) int32_t weights[4];
+            for (int j = 0; j < 4; ++j) {
+                const int64_t i = static_cast<int64_t>(position >> 32);
+                const int16_t* p = Direction > 0 ? source + i : source - i - 1;
+                std::memcpy(&pairs[j], p, sizeof(int32_t));
+                const int32_t f = static_cast<int32_t>(static_cast<uint32_t>(position) >> (32 - kFracBits));
+                const int32_t g = (1 << kFracBits) - f;
+                // Lanes: forward (a, b) take (1 - f, f); backward the pair comes as (b, a).
+                weights[j] = Direction > 0 ? static_cast<int32_t>((static_cast<uint32_t>(f) << 16) | static_cast<uint32_t>(g))
+                                           : static_cast<int32_t>((static_cast<uint32_t>(g) << 16) | static_cast<uint32_t>(f));
+                position += step;
+            }
+            const __m128i s32 = _mm_srai_epi32(
+                _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(pairs)),
+                               _mm_load_si128(reinterpret_cast<const __m128i*>(weights))),
+                kFracBits);
+            const __m128i s16 = _mm_packs_epi32(s32, s32);
+            const __m128i product = _mm_mulhi_epi16(_mm_unpacklo_epi16(s16, s16), gains);
+            const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(product, product), 16);
+            const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(product, product), 16);
+            __m128i* o = reinterpret_cast<__m128i*>(out + 2 * k);
+            _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), low));
+            _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), high));
+        }
+    }
+#endif
+    for (; k < count; ++k) {
+        const int64_t i = static_cast<int64_t>(position >> 32) * Direction;
+        const int32_t s = interpolate(source[i], source[i + Direction], position);
+        out[2 * k] += (s * (gl >> kGainShift)) >> 16;
+        out[2 * k + 1] += (s * (gr >> kGainShift)) >> 16;
+        position += step;
+        if (Ramp) {
+            gl += dl;
+            gr += dr;
+        }
+    }
+    v.position = position;
+    v.gainLeft = gl;
+    v.gainRight = gr;
+}
+
+void finishRampIfDone(MixVoice& v)
+{
+    if (v.rampFrames > 0) return;
+    v.gainLeft = v.targetLeft << kGainShift;
+    v.gainRight = v.targetRight << kGainShift;
+    v.rampStepLeft = 0;
+    v.rampStepRight = 0;
+    if (v.releasing) v.data = nullptr;
+}
+
+// A sample that runs out mid-wave would click: its last output level stays
+// on as an offset that decays by 1/256 a frame (about 6 ms), as libopenmpt
+// removes such clicks.
+void mixTail(MixVoice& v, int32_t* out, int32_t frames)
+{
+    for (int32_t k = 0; k < frames && (v.tailLeft | v.tailRight); ++k) {
+        out[2 * k] += v.tailLeft >> 8;
+        out[2 * k + 1] += v.tailRight >> 8;
+        v.tailLeft -= v.tailLeft >> 8;
+        v.tailRight -= v.tailRight >> 8;
+        if (v.tailLeft > -256 && v.tailLeft < 256) v.tailLeft = 0;
+        if (v.tailRight > -256 && v.tailRight < 256) v.tailRight = 0;
+    }
+}
+
+void endVoice(MixVoice& v)
+{
+    // The level of the last frame played: the last sample value at the current gains.
+    const int32_t last = v.data[v.length - 1];
+    v.tailLeft += ((last * (v.gainLeft >> kGainShift)) >> 16) * 256;
+    v.tailRight += ((last * (v.gainRight >> kGainShift)) >> 16) * 256;
+    v.data = nullptr;
+}
+
+void mixVoice(MixVoice& v, int32_t* out, int32_t frames)
+{
+    while (frames > 0 && v.data) {
+        const Region r = findRegion(v);
+        if (r.run == Run::kEnded) {
+            endVoice(v);
+            break;
+        }
+        const bool ramp = v.rampFrames > 0;
+        int64_t count = r.run == Run::kEdge ? 1 : framesUntil(v, r.lastIndex);
+        if (count > frames) count = frames;
+        if (ramp && count > v.rampFrames) count = v.rampFrames;
+        const int32_t n = static_cast<int32_t>(count);
+        const bool silent = !ramp && v.gainLeft == 0 && v.gainRight == 0;
+        if (silent) {
+            v.position += v.step * static_cast<uint64_t>(n);
+        } else if (r.run == Run::kEdge) {
+            const int32_t s = interpolate(r.a, r.b, v.position);
+            out[0] += (s * (v.gainLeft >> kGainShift)) >> 16;
+            out[1] += (s * (v.gainRight >> kGainShift)) >> 16;
+            v.position += v.step;
+            if (ramp) {
+                v.gainLeft += v.rampStepLeft;
+                v.gainRight += v.rampStepRight;
+            }
+        } else if (r.run == Run::kForward) {
+            if (ramp) mixRun<1, true>(v, r.source, out, n);
+            else mixRun<1, false>(v, r.source, out, n);
+        } else {
+            if (ramp) mixRun<-1, true>(v, r.source, out, n);
+            else mixRun<-1, false>(v, r.source, out, n);
+        }
+        if (ramp) {
+            v.rampFrames -= n;
+            finishRampIfDone(v);
+        }
+        out += 2 * n;
+        frames -= n;
+    }
+    if (v.tailLeft | v.tailRight) mixTail(v, out, frames);
+}
+
+}  // namespace
+
+void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
+{
+    const int32_t tailLeft = voice.tailLeft;
+    const int32_t tailRight = voice.tailRight;
+    voice = MixVoice{};
+    voice.tailLeft = tailLeft;
+    voice.tailRight = tailRight;
+    if (!sample.data || sample.length <= 0) return;
+    voice.data = sample.data;
+    voice.length = sample.length;
+    voice.loopType = sample.loopLength > 0 ? sample.loopType : static_cast<uint8_t>(kXmNoLoop);
+    voice.loopStart = sample.loopStart;
+    voice.loopLength = sample.loopLength;
+    voice.position = static_cast<uint64_t>(offset < 0 ? 0 : offset) << 32;
+}
+
+void setVoiceStep(MixVoice& voice, uint64_t step) { voice.step = step; }
+
+void setVoiceGains(MixVoice& voice, int32_t left, int32_t right)
+{
+    if (voice.releasing) return;
+    left = left < 0 ? 0 : (left > 32767 ? 32767 : left);
+    right = right < 0 ? 0 : (right > 32767 ? 32767 : right);
+    if (left == voice.targetLeft && right == voice.targetRight) return;
+    voice.targetLeft = left;
+    voice.targetRight = right;
+    voice.rampFrames = kRampFrames;
+    voice.rampStepLeft = ((left << kGainShift) - voice.gainLeft) / kRampFrames;
+    voice.rampStepRight = ((right << kGainShift) - voice.gainRight) / kRampFrames;
+}
+
+void releaseVoice(MixVoice& voice)
+{
+    if (!voice.data) return;
+    setVoiceGains(voice, 0, 0);
+    voice.releasing = 1;
+    if (voice.gainLeft == 0 && voice.gainRight == 0) voice.data = nullptr;
+}
+
+void stopVoice(MixVoice& voice) { voice.data = nullptr; }
+
+bool voiceActive(const MixVoice& voice) { return voice.data != nullptr; }
+
+int32_t voiceSampleFrame(const MixVoice& voice)
+{
+    int64_t i = static_cast<int64_t>(voice.position >> 32);
+    const int64_t ls = voice.loopStart;
+    const int64_t len = voice.loopLength;
+    const int64_t le = ls + len;
+    if (voice.loopType == kXmForwardLoop && i >= le) return static_cast<int32_t>(ls + (i - ls) % len);
+    if (voice.loopType == kXmPingPongLoop && i >= le) {
+        i = ls + (i - ls) % (2 * len);
+        if (i >= le) i = 2 * le - 1 - i;
+    }
+    return static_cast<int32_t>(i);
+}
+
+void voiceGain(double volume, int32_t panning, PanLaw law, int32_t& left, int32_t& right)
+{
+    if (panning < 0) panning = 0;
+    if (panning > 255) panning = 255;
+    if (volume < 0.0) volume = 0.0;
+    const double scale = volume * kVoiceScale;
+    if (law == kLinearPanLaw) {
+        left = static_cast<int32_t>(scale * 256.0 * (256 - panning) + 0.5);
+        right = static_cast<int32_t>(scale * 256.0 * panning + 0.5);
+        return;
+    }
+    left = static_cast<int32_t>(scale * kPanGain[256 - panning] + 0.5);
+    right = static_cast<int32_t>(scale * kPanGain[panning] + 0.5);
+}
+
+void mixVoices(MixVoice* voices, int32_t count, int32_t* accumulator, int32_t frames)
+{
+    for (int32_t i = 0; i < count; ++i) mixVoice(voices[i], accumulator, frames);
+}
+
+void saturateToPcm(const int32_t* accumulator, int16_t* pcm, int32_t frames)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // packssdw saturates exactly as the loop below clamps.
+    for (; i + 8 <= 2 * frames; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(accumulator + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(accumulator + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pcm + i), _mm_packs_epi32(a, b));
+    }
+#endif
+    for (; i < 2 * frames; ++i) {
+        const int32_t v = accumulator[i];
+        pcm[i] = static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+    }
+}

@@ -1,0 +1,76 @@
+// mixer: sample voices into 16-bit stereo, as FastTracker 2 mixes them.
+//
+//   MixVoice v = {};  startVoice(v, sample, 0);        // a note starts (gain 0)
+//   setVoiceStep(v, periodStep(true, period));          // every tick
+//   setVoiceGains(v, left, right);                      // every tick: ramps there in 5 ms
+//   mixVoices(voices, count, accumulator, frames);      // adds into 32-bit stereo pairs
+//   saturateToPcm(accumulator, pcm, frames);            // clamps to int16
+//
+// Positions are 32.32 fixed-point frames in the sample, steps 32.32 frames per
+// output frame. Gains are 16.16 fixed point (1.0 = 65536, at most 32767)
+// applied to the 16-bit sample value; voiceGain gives FT2's gain for a volume
+// and a panning (never above 0.375).
+// Every gain change, note start (from 0) and release (to 0) ramps linearly over
+// kRampFrames, so no step is larger than the ramp allows. Interpolation is
+// linear, also across loop ends: a forward loop continues at its start, a
+// ping-pong loop plays its end frame and start frame twice, so one round trip
+// is exactly twice the loop length. A sample without a loop that runs out
+// leaves its last level as an offset decaying by 1/256 a frame, so it does not
+// click. Nothing here allocates.
+#pragma once
+
+#include <cstdint>
+
+#include "player/song.hpp"
+
+constexpr int32_t kRampFrames = 220;  // 5 ms at 44,100 Hz
+
+struct MixVoice {
+    const int16_t* data;   // null: the voice is silent and idle
+    int32_t length;
+    int32_t loopStart;
+    int32_t loopLength;
+    uint8_t loopType;      // XmLoopType
+    uint8_t releasing;     // ramping to 0, then idle
+    uint64_t position;     // 32.32; a ping-pong loop is unrolled: past its end the position runs on backwards
+    uint64_t step;         // 32.32
+    int32_t gainLeft;      // current gains, 16.16 scaled by 256 for smooth ramps
+    int32_t gainRight;
+    int32_t targetLeft;    // 16.16
+    int32_t targetRight;
+    int32_t rampStepLeft;  // per frame, same scale as gainLeft
+    int32_t rampStepRight;
+    int32_t rampFrames;    // frames left in the current ramp
+    int32_t tailLeft;      // output level (x256) left by a sample that ran out, decaying
+    int32_t tailRight;
+};
+
+// The sample's frame `offset` (clamped to its start) begins playing at gain 0.
+void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset);
+void setVoiceStep(MixVoice& voice, uint64_t step);
+// Ramps to these gains (16.16, clamped to 0..32767) over kRampFrames, or keeps
+// ramping if unchanged.
+void setVoiceGains(MixVoice& voice, int32_t left, int32_t right);
+// Ramps to silence, then the voice goes idle.
+void releaseVoice(MixVoice& voice);
+// Stops at once, without a ramp (only for voices already silent).
+void stopVoice(MixVoice& voice);
+// True while the voice plays (a decaying tail alone does not count).
+bool voiceActive(const MixVoice& voice);
+// The sample frame the voice is at (ping-pong positions folded back); for tests.
+int32_t voiceSampleFrame(const MixVoice& voice);
+
+enum PanLaw : uint8_t {
+    kSquareRootPanLaw = 0,  // FT2: left LUT[256 - pan], right LUT[pan], LUT[n] = 65536 sqrt(n / 256)
+    kLinearPanLaw = 1,      // left (256 - pan) / 256, right pan / 256
+};
+
+// The gains for volume (0..1, every volume factor multiplied) and panning
+// 0..255: volume 1 hard left gives 0.375 of full scale on the left; with the
+// square-root law, 0.2651 on each side at the centre (pan 128).
+void voiceGain(double volume, int32_t panning, PanLaw law, int32_t& left, int32_t& right);
+
+// Adds `frames` frames of every active voice into accumulator (interleaved
+// left, right; 2 * frames values) and advances the voices.
+void mixVoices(MixVoice* voices, int32_t count, int32_t* accumulator, int32_t frames);
+void saturateToPcm(const int32_t* accumulator, int16_t* pcm, int32_t frames);

@@ -1,0 +1,101 @@
+#include "player/periods.hpp"
+
+#include <cmath>
+
+#include "player/render.hpp"
+
+namespace {
+
+constexpr int32_t kNoteCountWithTranspose = 120;
+
+// The classic Amiga periods of one octave in eighths of a semitone, from one
+// semitone below C to above B (ProTracker's finetune tables, side by side).
+// FT2 interpolates between them by the low four bits of the finetune and
+// shifts the result down by the octave.
+constexpr int32_t kAmigaFinePeriods[104] = {
+    907, 900, 894, 887, 881, 875, 868, 862,
+    856, 850, 844, 838, 832, 826, 820, 814,
+    808, 802, 796, 791, 785, 779, 774, 768,
+    762, 757, 752, 746, 741, 736, 730, 725,
+    720, 715, 709, 704, 699, 694, 689, 684,
+    678, 675, 670, 665, 660, 655, 651, 646,
+    640, 636, 632, 628, 623, 619, 614, 610,
+    604, 601, 597, 592, 588, 584, 580, 575,
+    570, 567, 563, 559, 555, 551, 547, 543,
+    538, 535, 532, 528, 524, 520, 516, 513,
+    508, 505, 502, 498, 494, 491, 487, 484,
+    480, 477, 474, 470, 467, 463, 460, 457,
+    453, 450, 447, 445, 442, 439, 436, 433,
+};
+
+int32_t amigaFinePeriod(int32_t index)
+{
+    if (index < 0) index = 0;
+    if (index > 103) index = 103;
+    return kAmigaFinePeriods[index];
+}
+
+}  // namespace
+
+int32_t notePeriod(bool linear, int32_t note, int32_t finetune)
+{
+    if (note < 0) note = 0;
+    if (note >= kNoteCountWithTranspose) note = kNoteCountWithTranspose - 1;
+    if (linear) return 7680 - note * 64 - finetune / 2;
+    const int32_t fine = finetune;
+    const int32_t octave = note / 12;
+    const int32_t base = (note % 12) * 8 + 8;
+    const int32_t step = fine >> 4;           // floor: -8..7
+    const int32_t weight = fine - step * 16;  // 0..15
+    const int32_t sum = amigaFinePeriod(base + step) * (16 - weight) + amigaFinePeriod(base + step + 1) * weight;
+    return (sum << 1) >> octave;
+}
+
+double periodFrequency(bool linear, int32_t period)
+{
+    if (period <= 0) return 0.0;
+    if (linear) return 8363.0 * std::pow(2.0, (4608 - period) / 768.0);
+    return 8363.0 * 1712.0 / period;
+}
+
+uint64_t periodStep(bool linear, int32_t period)
+{
+    const double hz = periodFrequency(linear, period);
+    const double step = hz / kOutputRate * 4294967296.0;
+    if (step >= 1.8e19) return UINT64_C(0xFFFFFFFFFFFFFFFF) >> 1;
+    return static_cast<uint64_t>(step);
+}
+
+int32_t periodPlusSemitones(bool linear, int32_t period, int32_t semitones, int32_t finetune)
+{
+    if (period <= 0) return period;
+    if (linear) {
+        // The base is first rounded to the nearest semitone of this finetune.
+        const int32_t base = roundPeriodToSemitone(true, period, finetune);
+        const int32_t p = base - semitones * kLinearPeriodsPerSemitone;
+        // The arpeggio never goes above pattern note 96 (B-7) at finetune 0.
+        const int32_t limit = notePeriod(true, 95, 0);
+        return p < limit ? limit : p;
+    }
+    const double p = period * std::pow(2.0, -semitones / 12.0);
+    return p < 1.0 ? 1 : static_cast<int32_t>(p + 0.5);
+}
+
+int32_t roundPeriodToSemitone(bool linear, int32_t period, int32_t finetune)
+{
+    if (period <= 0) return period;
+    if (linear) {
+        const int32_t offset = 7680 - finetune / 2;
+        int32_t note = (offset - period + kLinearPeriodsPerSemitone / 2) / kLinearPeriodsPerSemitone;
+        if (offset - period + 32 < 0) note = 0;
+        if (note > kNoteCountWithTranspose - 1) note = kNoteCountWithTranspose - 1;
+        return offset - note * kLinearPeriodsPerSemitone;
+    }
+    int32_t best = notePeriod(false, 0, finetune);
+    for (int32_t note = 0; note < kNoteCountWithTranspose; ++note) {
+        const int32_t p = notePeriod(false, note, finetune);
+        if (std::abs(p - period) < std::abs(best - period)) best = p;
+        if (p < period) break;
+    }
+    return best;
+}

@@ -1,0 +1,27 @@
+// periods: FastTracker 2's note periods and their playback frequencies.
+//
+//   int32_t p = notePeriod(true, 48, 0);            // C-4, linear table: 4608
+//   double hz = periodFrequency(true, p);           // 8363.0
+//   uint64_t step = periodStep(true, p);            // 32.32 fixed-point frames per output frame
+//
+// A note here is 0-based (0 = C-0 .. 118 = A#9): the pattern note minus one plus
+// the sample's relative note. Finetune is a signed byte (1/128 semitone); FT2
+// itself uses only its top five bits, which the replay masks before calling.
+// Linear periods are 64 units per semitone (C-4 = 4608); Amiga periods are the
+// classic ones times four (C-4 = 1712). A period of 0 means silence.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kLinearPeriodsPerSemitone = 64;
+
+int32_t notePeriod(bool linear, int32_t note, int32_t finetune);
+// Hz for a period; 0 for a period of 0.
+double periodFrequency(bool linear, int32_t period);
+// The mixer's position step at the output rate (44,100 Hz), 32.32 fixed point.
+uint64_t periodStep(bool linear, int32_t period);
+// The period `semitones` above `period` (arpeggio): linear periods move by 64
+// units per semitone; Amiga periods by the ratio of the equal-tempered scale.
+int32_t periodPlusSemitones(bool linear, int32_t period, int32_t semitones, int32_t finetune);
+// The period of the semitone nearest `period` for this finetune (glissando).
+int32_t roundPeriodToSemitone(bool linear, int32_t period, int32_t finetune);

@@ -1,0 +1,91 @@
+#include "player/render.hpp"
+
+#include <cstring>
+
+#include "platform/heap.hpp"
+#include "player/mixer.hpp"
+#include "player/replay.hpp"
+
+namespace {
+
+// Frames mixed per pass through the accumulator; a tick is split into passes.
+constexpr int32_t kChunkFrames = 512;
+
+}  // namespace
+
+struct Playback {
+    ReplayState replay;
+    // Two voices per channel: the sounding note and the one fading out under it.
+    MixVoice voices[2 * kXmMaxChannels];
+    int32_t framesLeftInTick;
+    int32_t accumulator[2 * kChunkFrames];
+    uint8_t visitedRows[kVisitedRowBytes];
+};
+
+namespace {
+
+void applyRequests(Playback& p)
+{
+    const int32_t channels = p.replay.song->channelCount;
+    for (int32_t i = 0; i < channels; ++i) {
+        VoiceRequest& r = p.replay.channels[i].out;
+        MixVoice& main = p.voices[2 * i];
+        MixVoice& fading = p.voices[2 * i + 1];
+        if (r.restart && r.sample) {
+            // The old note fades out in the second slot (its tail goes with it,
+            // added to whatever tail that slot still held).
+            const int32_t tailLeft = fading.tailLeft;
+            const int32_t tailRight = fading.tailRight;
+            fading = main;
+            fading.tailLeft += tailLeft;
+            fading.tailRight += tailRight;
+            releaseVoice(fading);
+            main.tailLeft = 0;
+            main.tailRight = 0;
+            startVoice(main, *r.sample, r.offset);
+        }
+        if (r.stop) releaseVoice(main);
+        r.restart = 0;
+        r.stop = 0;
+        setVoiceStep(main, r.step);
+        setVoiceGains(main, r.gainLeft, r.gainRight);
+    }
+}
+
+}  // namespace
+
+Playback* createPlayback(const Song* song, PlaybackEnd end)
+{
+    if (!song || song->channelCount < 1 || song->channelCount > kXmMaxChannels || song->orderCount < 1) return nullptr;
+    Playback* p = allocRecord<Playback>();
+    if (!p) return nullptr;
+    startReplay(p->replay, *song, p->visitedRows, end == kStopAtSongEnd);
+    return p;
+}
+
+void freePlayback(Playback* playback) { freeMemory(playback); }
+
+int32_t renderFrames(Playback& p, int16_t* interleaved, int32_t frameCount)
+{
+    int32_t written = 0;
+    const int32_t voiceCount = 2 * p.replay.song->channelCount;
+    while (written < frameCount) {
+        if (p.framesLeftInTick == 0) {
+            if (p.replay.ended && p.replay.stopAtEnd) break;
+            advanceTick(p.replay);
+            applyRequests(p);
+            p.framesLeftInTick = samplesPerTick(p.replay.tempo);
+        }
+        int32_t n = frameCount - written;
+        if (n > p.framesLeftInTick) n = p.framesLeftInTick;
+        if (n > kChunkFrames) n = kChunkFrames;
+        std::memset(p.accumulator, 0, sizeof(int32_t) * 2 * n);
+        mixVoices(p.voices, voiceCount, p.accumulator, n);
+        saturateToPcm(p.accumulator, interleaved + 2 * written, n);
+        written += n;
+        p.framesLeftInTick -= n;
+    }
+    return written;
+}
+
+bool playbackEnded(const Playback& playback) { return playback.replay.ended != 0; }

@@ -1,0 +1,164 @@
+# e2e_lib.sh: what every end-to-end script shares; sourced, not run.
+# The caller sets QM_EXE (quillmere.exe), QM_PROBE (probe.exe) and QM_WINE_BASE
+# (the prepared Wine prefix that tests/support/wine_run.sh keeps). Each script
+# gets its own Xvfb screen, prefix copy and wineserver, so scripts run in parallel.
+set -uo pipefail
+
+e2e_dir=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-e2e.XXXXXX")
+e2e_name=$(basename "$0" .sh)
+xvfb_pid=
+wm_pid=
+qm_pid=
+qm_rc=
+wine_run="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/wine_run.sh"
+
+e2e_cleanup() {
+  [ -n "$qm_pid" ] && kill "$qm_pid" 2>/dev/null
+  [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  if [ "${E2E_KEEP:-0}" = 1 ]; then
+    echo "$e2e_name: kept $e2e_dir"
+  else
+    rm -rf "$e2e_dir"
+  fi
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "$e2e_name: FAIL: $*" >&2
+  exit 1
+}
+
+note() {
+  echo "$e2e_name: $*"
+}
+
+for tool in Xvfb openbox xdotool xwd convert wine wineserver python3 timeout; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh wine)"
+done
+for var in QM_EXE QM_PROBE QM_WINE_BASE; do
+  [ -n "${!var:-}" ] || fail "$var is not set"
+done
+[ -f "$QM_EXE" ] || fail "no program at $QM_EXE"
+
+# A private screen of this size with openbox on it: captions, focus and quick
+# hiding as on a desktop.
+e2e_start_display() {
+  local size=$1 fdfile="$e2e_dir/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$fdfile" ] && break
+    sleep 0.05
+  done
+  [ -s "$fdfile" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  openbox >/dev/null 2>&1 &
+  wm_pid=$!
+  sleep 0.3
+}
+
+# A copy of the prepared prefix with its own wineserver, and sound going to a file.
+e2e_make_prefix() {
+  # Running the probe once through the shared runner prepares the base if needed.
+  "$wine_run" --base "$QM_WINE_BASE" "$QM_PROBE" windows >/dev/null 2>&1
+  [ -f "$QM_WINE_BASE/.ready" ] || fail "no prepared Wine prefix at $QM_WINE_BASE"
+  export WINEPREFIX="$e2e_dir/prefix"
+  mkdir -p "$WINEPREFIX"
+  cp -a "$QM_WINE_BASE/." "$WINEPREFIX/"
+  export WINEARCH=win64
+  export WINEDEBUG=-all
+  # Without the crash debugger a crash exits non-zero instead of 0.
+  export WINEDLLOVERRIDES="winedbg.exe=d;mscoree,mshtml="
+  e2e_audio="$e2e_dir/audio.raw"
+  cat >"$e2e_dir/asound.conf" <<CONF
+pcm.!default { type file; slave.pcm "nullout"; file "$e2e_audio"; format "raw" }
+pcm.nullout { type null }
+CONF
+  export ALSA_CONFIG_PATH="$e2e_dir/asound.conf"
+  wineserver -p5 >/dev/null 2>&1
+}
+
+e2e_start_program() {
+  qm_start_ns=$(date +%s%N)
+  wine "$QM_EXE" >"$e2e_dir/program.log" 2>&1 &
+  qm_pid=$!
+}
+
+e2e_probe() {
+  wine "$QM_PROBE" "$@" 2>/dev/null | tr -d '\r'
+}
+
+# Value of KEY in probe output TEXT.
+e2e_field() {
+  printf '%s\n' "$1" | sed -n "s/^$2=//p" | head -n1
+}
+
+# Polls `probe WHAT` until it finds its window and leaves the report in
+# probe_out; fails after SECONDS. Call it directly, not in $(...).
+e2e_wait_for() {
+  local what=$1 seconds=$2 deadline
+  deadline=$(($(date +%s) + seconds))
+  while [ "$(date +%s)" -lt "$deadline" ]; do
+    if probe_out=$(e2e_probe "$what"); then
+      return 0
+    fi
+    if ! program_running; then
+      program_exit_code >/dev/null
+      fail "the program ended (code $qm_rc) while waiting for its $what"
+    fi
+    sleep 0.2
+  done
+  fail "no $what within ${seconds}s"
+}
+
+program_running() {
+  kill -0 "$qm_pid" 2>/dev/null
+}
+
+program_exit_code() {
+  if [ -z "$qm_rc" ]; then
+    wait "$qm_pid"
+    qm_rc=$?
+  fi
+  echo "$qm_rc"
+}
+
+# Waits up to SECONDS (fractions allowed) for the program to end; sets qm_rc and
+# qm_exit_ms (from the call to the end).
+e2e_wait_exit() {
+  local seconds=$1 start end
+  start=$(date +%s%N)
+  end=$((start + $(python3 -c "print(int($seconds * 1e9))")))
+  while program_running && [ "$(date +%s%N)" -lt "$end" ]; do
+    sleep 0.02
+  done
+  qm_exit_ms=$((($(date +%s%N) - start) / 1000000))
+  if program_running; then
+    return 1
+  fi
+  program_exit_code >/dev/null
+  return 0
+}
+
+# Sends keys to the window with this exact title (xdotool, as a viewer would type).
+e2e_keys() {
+  local title=$1
+  shift
+  local id
+  id=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1)
+  [ -n "$id" ] || fail "no X window titled '$title'"
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id" >/dev/null 2>&1
+  sleep 0.1
+  xdotool key --delay 80 "$@"
+}
+
+e2e_screenshot() {
+  xwd -root -silent | convert xwd:- "$1"
+}
+
+e2e_frame_check() {
+  python3 "$(dirname "${BASH_SOURCE[0]}")/frame_check.py" "$@"
+}

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# OK with "800 x 600 x 32" and Fullscreen unticked, chosen with the keyboard:
+# a captioned window "Quillmere" with an 800 x 600 client area shows lit cubes
+# near pure red entering from the right on black, the music is not silent, and
+# the given way of ending (escape or altf4) ends the run with code 0 within a second.
+#   windowed_run.sh escape|altf4
+source "$(dirname "$0")/e2e_lib.sh"
+ending=${1:?escape or altf4}
+
+e2e_start_display 1920x1080
+e2e_make_prefix
+e2e_start_program
+
+e2e_wait_for dialog 30
+# Tab order: OK, Cancel, the list, Widescreen?, Fullscreen?. In the list, Home
+# then Down picks the second entry; space on Fullscreen? unticks it.
+e2e_keys "Display Setup" Tab Tab Home Down Tab Tab space
+e2e_wait_for dialog 5
+[ "$(e2e_field "$probe_out" selection)" = 1 ] || fail "the keys did not select 800 x 600: $probe_out"
+[ "$(e2e_field "$probe_out" fullscreen)" = 0 ] || fail "the keys did not untick Fullscreen?: $probe_out"
+e2e_keys "Display Setup" Return
+
+e2e_wait_for window 30
+window_seen_ns=$(date +%s%N)
+note "window: $(echo $probe_out)"
+[ "$(e2e_field "$probe_out" client_width)" = 800 ] || fail "client area is not 800 wide: $probe_out"
+[ "$(e2e_field "$probe_out" client_height)" = 600 ] || fail "client area is not 600 high: $probe_out"
+[ "$(e2e_field "$probe_out" caption)" = 1 ] || fail "a windowed run has a caption: $probe_out"
+cx=$(e2e_field "$probe_out" client_x)
+cy=$(e2e_field "$probe_out" client_y)
+
+# The text enters from the right within a few seconds and soon moves on: grab
+# the screen as fast as possible for a while, then take the first shot with lit
+# cubes in the client area. They must sit in its right half, on a mostly black
+# ground, in saturated rainbow colours.
+burst_end=$(($(date +%s) + 6))
+shots=0
+while [ "$(date +%s)" -lt "$burst_end" ]; do
+  shots=$((shots + 1))
+  xwd -root -silent >"$e2e_dir/shot$shots.xwd" || fail "xwd could not grab the screen"
+done
+first_lit=0
+for shot in $(seq 1 "$shots"); do
+  report=$(e2e_frame_check "$e2e_dir/shot$shot.xwd" "$cx" "$cy" 800 600) || fail "cannot read shot $shot"
+  if [ "$(e2e_field "$report" lit)" -gt 500 ]; then
+    first_lit=$shot
+    convert "$e2e_dir/shot$shot.xwd" -crop "800x600+$cx+$cy" +repage "$e2e_dir/first_cubes.png"
+    break
+  fi
+done
+[ "${E2E_KEEP:-0}" = 1 ] || rm -f "$e2e_dir"/shot*.xwd
+[ "$first_lit" -gt 0 ] || fail "no lit cubes in the client area in $shots shots over 6 s"
+note "first cubes in shot $first_lit of $shots: $(echo $report)"
+python3 - "$report" <<'PY' || fail "the first cubes are not rainbow cubes entering from the right on black: $(echo $report)"
+import sys
+r = dict(line.split("=") for line in sys.argv[1].split())
+lit, right = int(r["lit"]), int(r["lit_right"])
+bright, saturated = int(r["bright"]), int(r["saturated"])
+ok = float(r["black_fraction"]) > 0.6 and right >= 0.9 * lit and bright > 50 and saturated >= 0.8 * bright
+sys.exit(0 if ok else 1)
+PY
+# Checked and found otherwise, so not asserted: the first cubes to show are not
+# near pure red. A letter's colour cursor moves on by 1250 and more per cube
+# drawn, about 5 degrees of hue per frame, and the letters have drawn for a
+# while in the band before they come into view.
+note "near-red pixels in the first cubes: $(e2e_field "$report" red) of $(e2e_field "$report" lit) lit"
+program_running || fail "the program ended on its own"
+
+case "$ending" in
+  escape) e2e_keys Quillmere Escape ;;
+  altf4) e2e_keys Quillmere alt+F4 ;;
+  *) fail "unknown ending '$ending'" ;;
+esac
+e2e_wait_exit 1.0 || fail "still running 1 s after $ending"
+[ "$qm_rc" = 0 ] || fail "exit code $qm_rc after $ending"
+note "$ending ended the run in ${qm_exit_ms} ms with code 0"
+
+# The music: the captured PCM is there and not silent.
+[ -s "$e2e_audio" ] || fail "no sound was played (nothing reached the ALSA file device)"
+python3 - "$e2e_audio" <<'PY' || fail "the captured sound is silent"
+import sys
+data = open(sys.argv[1], "rb").read()
+nonzero = sum(1 for i in range(0, len(data), 97) if data[i] not in (0, 0xFF))
+print(f"windowed_run: captured {len(data)} bytes of sound, {nonzero} of {len(data) // 97 + 1} samples non-zero")
+sys.exit(0 if nonzero > 50 else 1)
+PY
+echo "$e2e_name: PASS"

@@ -1,0 +1,137 @@
+// Small hand-made modules, built here, that each pin one effect or FT2 quirk:
+// our player's rendering of each against libopenmpt's rendering of the same
+// module. One table of cases; each case is one short pattern of two channels.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fidelity/compare.hpp"
+#include "fidelity/openmpt_render.hpp"
+#include "fidelity/player_render.hpp"
+#include "support/xm_builder.hpp"
+
+namespace {
+
+struct EffectCase {
+    const char* name;
+    std::function<void(XmBuild&)> write;  // fills pattern 0 (and instruments beyond the default two)
+};
+
+void PrintTo(const EffectCase& c, std::ostream* out) { *out << c.name; }
+
+// Instrument 1: a 16-bit saw cycle; instrument 2: an 8-bit square cycle with a
+// volume envelope (sustain at its second point) and a fadeout.
+XmBuild baseModule()
+{
+    XmBuild b = simpleXmBuild(2);
+    // FT2 pads names with spaces; libopenmpt takes a zero-padded name as a sign
+    // that another tracker wrote the file and then mixes it differently.
+    b.name = "effect case         ";
+    b.patterns[0].rows = 16;
+    b.instruments.push_back(singleSampleInstrument(sawCycle(64, true)));
+    XmBuildInstrument env = singleSampleInstrument(squareCycle(48, false));
+    env.volumeEnvelope.points = {{0, 0}, {4, 64}, {12, 40}, {30, 0}};
+    env.volumeEnvelope.flags = 3;
+    env.volumeEnvelope.sustainPoint = 2;
+    env.fadeout = 1500;
+    b.instruments.push_back(env);
+    return b;
+}
+
+void cell(XmBuild& b, int row, int channel, XmBuildCell c) { xmCell(b, 0, row, channel) = c; }
+
+constexpr uint8_t C4 = 49, E4 = 53, G4 = 56, C5 = 61, C3 = 37, kKeyOff = 97;
+
+const EffectCase kCases[] = {
+    {"arpeggio", [](XmBuild& b) { cell(b, 0, 0, {C4, 1, 0, 0x0, 0x47}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x0, 0x37}); }},
+    {"portamento up and down", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0x1, 0x08}); cell(b, 4, 0, {0, 0, 0, 0x1, 0x00});
+         cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
+    {"tone portamento", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {C5, 0, 0, 0x3, 0x10});
+         for (int r = 3; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00});
+         cell(b, 8, 0, {C3, 0, 0, 0x5, 0x02}); }},
+    {"vibrato", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0x4, 0x48}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x4, 0x00});
+         cell(b, 8, 0, {0, 0, 0, 0x6, 0x02}); }},
+    {"volume slides", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0xA, 0x04}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00}); cell(b, 4, 0, {0, 0, 0, 0xA, 0x30});
+         cell(b, 6, 0, {0, 0, 0, 0xE, 0xB8}); cell(b, 7, 0, {0, 0, 0, 0xE, 0xA4}); cell(b, 8, 0, {0, 0, 0x63, 0, 0});
+         cell(b, 10, 0, {0, 0, 0x74, 0, 0}); cell(b, 12, 0, {0, 0, 0x88, 0, 0}); cell(b, 13, 0, {0, 0, 0x92, 0, 0}); }},
+    {"set volume and panning", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x30, 0x8, 0x20}); cell(b, 4, 0, {0, 0, 0, 0xC, 0x18}); cell(b, 8, 0, {0, 0, 0xC2, 0, 0});
+         cell(b, 12, 0, {0, 0, 0, 0x19, 0x40}); cell(b, 14, 0, {0, 0, 0xE3, 0, 0}); }},
+    {"sample offset", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(4000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0x9, 0x08}); cell(b, 4, 0, {C4, 3, 0, 0x9, 0x00}); cell(b, 8, 0, {C4, 3, 0, 0x9, 0x0C}); }},
+    {"note cut and note delay", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0xE, 0xC3}); cell(b, 2, 0, {E4, 1, 0, 0xE, 0xD2}); cell(b, 4, 0, {G4, 1, 0, 0xE, 0xD4});
+         cell(b, 6, 0, {C4, 1, 0, 0xE, 0xC0}); }},
+    {"retrigger", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0xE, 0x92}); cell(b, 4, 0, {C4, 3, 0, 0x1B, 0x83}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x00}); }},
+    {"envelope, key-off and fadeout", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 6, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 12, 0, {E4, 2, 0, 0x14, 0x03}); }},
+    {"speed, tempo and pattern delay", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0xF, 0x04}); cell(b, 2, 0, {E4, 1, 0, 0xF, 0xA0}); cell(b, 4, 0, {G4, 1, 0, 0xE, 0xE2});
+         cell(b, 6, 0, {C4, 1, 0, 0xF, 0x50}); }},
+    {"global volume", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0x10, 0x20}); cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 4, 0, {0, 0, 0, 0x11, 0x04});
+         cell(b, 8, 0, {0, 0, 0, 0x11, 0x20}); }},
+    {"fine portamento", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0xE, 0x14}); for (int r = 1; r < 6; ++r) cell(b, r, 0, {0, 0, 0, 0xE, 0x10});
+         cell(b, 6, 0, {0, 0, 0, 0xE, 0x28}); cell(b, 8, 0, {0, 0, 0, 0x21, 0x14}); cell(b, 9, 0, {0, 0, 0, 0x21, 0x24}); }},
+    {"pattern break and jump", [](XmBuild& b) {
+         b.orders = {0, 1};
+         b.patterns.resize(2);
+         b.patterns[1].rows = 16;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xD, 0x04});
+         xmCell(b, 1, 4, 0) = {E4, 1, 0, 0, 0}; xmCell(b, 1, 8, 1) = {G4, 1, 0, 0, 0}; }},
+    {"pattern loop", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x60}); cell(b, 2, 1, {E4, 1, 0x20, 0, 0});
+         cell(b, 3, 0, {0, 0, 0, 0xE, 0x62}); }},
+    {"ping-pong loop", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(300, true); s.loopType = 2; s.loopStart = 100; s.loopLength = 200;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 8, 0, {G4, 3, 0, 0, 0}); }},
+    {"amiga periods", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         cell(b, 0, 0, {C4, 1, 0, 0x1, 0x04}); cell(b, 4, 0, {G4, 1, 0, 0x4, 0x46}); cell(b, 8, 0, {C3, 1, 0, 0x3, 0x00}); }},
+};
+
+class EffectCases : public ::testing::TestWithParam<EffectCase> {};
+
+TEST_P(EffectCases, MatchesLibopenmpt)
+{
+    const EffectCase& c = GetParam();
+    XmBuild b = baseModule();
+    c.write(b);
+    const std::vector<uint8_t> bytes = buildXm(b);
+    const int32_t maxFrames = 10 * 44100;
+    const StereoRender reference = renderWithOpenmpt(bytes.data(), bytes.size(), maxFrames, RenderEnd::kStopAtSongEnd);
+    ASSERT_TRUE(reference.error.empty()) << reference.error;
+    const StereoRender ours = renderWithPlayer(bytes.data(), bytes.size(), maxFrames, RenderEnd::kStopAtSongEnd);
+    ASSERT_TRUE(ours.error.empty()) << ours.error;
+    CompareOptions options;
+    options.segmentSeconds = 0.25;
+    const FidelityFigures f = compareRenders(ours, reference, options);
+    const std::string failures = fidelityFailures(f, FidelityBars{}, /*checkRmsLevel=*/true);
+    EXPECT_TRUE(failures.empty()) << c.name << ":\n" << failures;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ft2, EffectCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<EffectCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+                             return name;
+                         });
+
+}  // namespace

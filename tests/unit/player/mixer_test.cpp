@@ -1,0 +1,199 @@
+// The mixer: FT2's pan law and gain, volume ramps, loops, saturation.
+#include "player/mixer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// A sample of constant value: the mixed output then shows the gains directly.
+struct ConstantSample {
+    std::vector<int16_t> data;
+    XmSample sample = {};
+    ConstantSample(int32_t frames, int16_t value) : data(frames, value)
+    {
+        sample.length = frames;
+        sample.data = data.data();
+    }
+};
+
+std::vector<int32_t> mix(MixVoice& v, int32_t frames)
+{
+    std::vector<int32_t> acc(2 * frames, 0);
+    mixVoices(&v, 1, acc.data(), frames);
+    return acc;
+}
+
+TEST(Mixer, SquareRootPanLawGains)
+{
+    struct Case {
+        int32_t pan;
+        double left;
+        double right;
+    };
+    const Case cases[] = {
+        {0, 0.375, 0.0},
+        {128, 0.2651650, 0.2651650},
+        {255, 0.375 * 0.0625, 0.375 * 0.9980450},  // never fully right: LUT[1] = 4096
+        {64, 0.375 * 0.8660278, 0.375 * 0.5},
+    };
+    for (const Case& c : cases) {
+        int32_t l = 0, r = 0;
+        voiceGain(1.0, c.pan, kSquareRootPanLaw, l, r);
+        EXPECT_NEAR(l / 65536.0, c.left, 1.0 / 65536) << "pan " << c.pan;
+        EXPECT_NEAR(r / 65536.0, c.right, 1.0 / 65536) << "pan " << c.pan;
+    }
+    int32_t l = 0, r = 0;
+    voiceGain(0.5, 0, kSquareRootPanLaw, l, r);
+    EXPECT_EQ(l, 12288);
+    voiceGain(1.0, 64, kLinearPanLaw, l, r);
+    EXPECT_EQ(l, 18432);
+    EXPECT_EQ(r, 6144);
+}
+
+TEST(Mixer, FullVolumeHardLeftIsThreeEighthsOfFullScale)
+{
+    ConstantSample s(4000, 32767);
+    MixVoice v = {};
+    startVoice(v, s.sample, 0);
+    setVoiceStep(v, uint64_t(1) << 32);
+    int32_t l = 0, r = 0;
+    voiceGain(1.0, 0, kSquareRootPanLaw, l, r);
+    setVoiceGains(v, l, r);
+    const std::vector<int32_t> out = mix(v, 1000);
+    EXPECT_NEAR(out[2 * 900], 0.375 * 32767, 2);
+    EXPECT_EQ(out[2 * 900 + 1], 0);
+}
+
+TEST(Mixer, NoteStartAndCutRampOverFiveMilliseconds)
+{
+    ConstantSample s(20000, 32767);
+    MixVoice v = {};
+    startVoice(v, s.sample, 0);
+    setVoiceStep(v, uint64_t(1) << 32);
+    setVoiceGains(v, 24576, 24576);
+    std::vector<int32_t> out = mix(v, 400);
+    const int32_t full = out[2 * 399];
+    EXPECT_NEAR(full, 12287, 2);
+    EXPECT_EQ(out[0], 0);  // starts from silence
+    // Reaches full level after kRampFrames, never faster than the ramp allows.
+    const int32_t maxStep = full / kRampFrames + 2;
+    for (int i = 1; i < 400; ++i) EXPECT_LE(std::abs(out[2 * i] - out[2 * i - 2]), maxStep) << i;
+    EXPECT_NEAR(out[2 * (kRampFrames - 1)], full, maxStep);
+    // A cut (gain 0) ramps down just as gently, then the voice goes idle once released.
+    releaseVoice(v);
+    out = mix(v, 400);
+    EXPECT_LE(std::abs(out[0] - full), maxStep);
+    for (int i = 1; i < 400; ++i) EXPECT_LE(std::abs(out[2 * i] - out[2 * i - 2]), maxStep) << i;
+    EXPECT_EQ(out[2 * 399], 0);
+    EXPECT_FALSE(voiceActive(v));
+}
+
+TEST(Mixer, LinearInterpolationBetweenFrames)
+{
+    std::vector<int16_t> data = {0, 16384, 0, 0};
+    XmSample smp = {};
+    smp.length = 4;
+    smp.data = data.data();
+    MixVoice v = {};
+    startVoice(v, smp, 0);
+    setVoiceStep(v, uint64_t(1) << 30);  // quarter frames
+    v.gainLeft = v.targetLeft = 16384 << 8;  // a quarter, no ramp
+    const std::vector<int32_t> out = mix(v, 8);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[2], 1024);
+    EXPECT_EQ(out[4], 2048);
+    EXPECT_EQ(out[6], 3072);
+    EXPECT_EQ(out[8], 4096);
+    EXPECT_EQ(out[10], 3072);
+}
+
+TEST(Mixer, LoopsRunForExactlyTheirLength)
+{
+    struct Case {
+        uint8_t type;
+        int32_t period;  // output frames of one pass through the loop at step 1
+    };
+    // A ping-pong loop plays there and back, its end and start frames twice:
+    // exactly twice its length, so it never drifts against a forward loop.
+    const Case cases[] = {{kXmForwardLoop, 7}, {kXmPingPongLoop, 14}};
+    for (const Case& c : cases) {
+        std::vector<int16_t> data(12);
+        for (int i = 0; i < 12; ++i) data[i] = static_cast<int16_t>(i * 1000);
+        XmSample smp = {};
+        smp.length = 12;
+        smp.loopStart = 5;
+        smp.loopLength = 7;
+        smp.loopType = c.type;
+        smp.data = data.data();
+        MixVoice v = {};
+        startVoice(v, smp, 0);
+        setVoiceStep(v, uint64_t(1) << 32);
+        std::vector<int32_t> sink(2);
+        std::vector<int32_t> frameSeen;
+        for (int i = 0; i < 2000; ++i) {
+            frameSeen.push_back(voiceSampleFrame(v));
+            mixVoices(&v, 1, sink.data(), 1);
+        }
+        for (int i = 5 + c.period; i < 2000; ++i)
+            ASSERT_EQ(frameSeen[i], frameSeen[i - c.period]) << "type " << int(c.type) << " frame " << i;
+        if (c.type == kXmPingPongLoop) {
+            EXPECT_EQ(frameSeen[11], 11);
+            EXPECT_EQ(frameSeen[12], 11);
+            EXPECT_EQ(frameSeen[18], 5);
+            EXPECT_EQ(frameSeen[19], 5);
+            EXPECT_EQ(frameSeen[20], 6);
+        } else {
+            EXPECT_EQ(frameSeen[11], 11);
+            EXPECT_EQ(frameSeen[12], 5);
+        }
+        // With a fractional step the fraction carries across every wrap: the
+        // position stays exactly the start plus the distance travelled, folded
+        // by the period (in the unrolled frames of a ping-pong loop).
+        MixVoice w = {};
+        startVoice(w, smp, 5);
+        const uint64_t step = (uint64_t(1) << 32) / 3 + 77;
+        setVoiceStep(w, step);
+        std::vector<int32_t> big(2 * 1000);
+        for (int i = 0; i < 100; ++i) mixVoices(&w, 1, big.data(), 1000);
+        const uint64_t travelled = step * 100000;
+        const uint64_t expected = (uint64_t(5) << 32) + travelled % (uint64_t(c.period) << 32);
+        const uint64_t start = uint64_t(5) << 32;
+        EXPECT_EQ(start + (w.position - start) % (uint64_t(c.period) << 32), expected) << "type " << int(c.type);
+    }
+}
+
+TEST(Mixer, UnloopedSampleEndsAndItsLastLevelDecaysWithoutAClick)
+{
+    ConstantSample s(100, 4000);
+    MixVoice v = {};
+    startVoice(v, s.sample, 0);
+    setVoiceStep(v, uint64_t(1) << 32);
+    v.gainLeft = v.targetLeft = 16384 << 8;
+    const std::vector<int32_t> out = mix(v, 3000);
+    EXPECT_EQ(out[2 * 99], 1000);
+    EXPECT_FALSE(voiceActive(v));
+    // After the end the level falls by 1/256 a frame, never in a step.
+    EXPECT_NEAR(out[2 * 150], 1000 * std::pow(255.0 / 256.0, 50), 3);
+    for (int i = 100; i < 3000; ++i) EXPECT_LE(std::abs(out[2 * i] - out[2 * i - 2]), 5) << i;
+    EXPECT_EQ(out[2 * 2999], 0);
+    EXPECT_EQ(out[2 * 150 + 1], 0);
+}
+
+TEST(Mixer, SaturatesTo16Bits)
+{
+    const int32_t acc[6] = {40000, -40000, 32767, -32768, 12, -12};
+    int16_t pcm[6];
+    saturateToPcm(acc, pcm, 3);
+    EXPECT_EQ(pcm[0], 32767);
+    EXPECT_EQ(pcm[1], -32768);
+    EXPECT_EQ(pcm[2], 32767);
+    EXPECT_EQ(pcm[3], -32768);
+    EXPECT_EQ(pcm[4], 12);
+    EXPECT_EQ(pcm[5], -12);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Note periods and frequencies against FT2's known values.
+#include "player/periods.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct PeriodCase {
+    bool linear;
+    int32_t note;      // 0-based, C-0 = 0
+    int32_t finetune;  // as the replay passes it
+    int32_t period;
+};
+
+// Linear: 7680 - 64 * note - finetune / 2. Amiga: ProTracker's periods times
+// four, shifted per octave, finetune interpolated between eighth semitones.
+const PeriodCase kPeriods[] = {
+    {true, 48, 0, 4608},     // C-4
+    {true, 60, 0, 3840},     // C-5
+    {true, 0, 0, 7680},      // C-0
+    {true, 48, -128, 4672},  // a full semitone down
+    {true, 48, 120, 4548},
+    {true, 57, 0, 4032},
+    {false, 48, 0, 1712},    // C-4
+    {false, 60, 0, 856},     // C-5
+    {false, 36, 0, 3424},    // C-3
+    {false, 57, 0, 1016},    // ProTracker's 254, times four
+    {false, 48, 64, 1664},   // half a semitone up: the classic 832 of finetune +4, times two
+    {false, 48, -128, 1814}, // one semitone down: 907 times two
+    {false, 48, 8, 1706},    // between 856 and 850: their mean, times two
+    {false, 59, 0, 906},     // B-4: 453 times two
+};
+
+TEST(Periods, NotePeriodsMatchFt2Tables)
+{
+    for (const PeriodCase& c : kPeriods) {
+        EXPECT_EQ(notePeriod(c.linear, c.note, c.finetune), c.period)
+            << (c.linear ? "linear" : "amiga") << " note " << c.note << " finetune " << c.finetune;
+    }
+}
+
+TEST(Periods, FrequenciesFollowFt2Formulas)
+{
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 4608), 8363.0);
+    EXPECT_NEAR(periodFrequency(true, 3840), 16726.0, 1e-9);
+    EXPECT_NEAR(periodFrequency(true, 4608 + 64), 8363.0 / std::pow(2.0, 1.0 / 12.0), 1e-9);
+    EXPECT_DOUBLE_EQ(periodFrequency(false, 1712), 8363.0);
+    EXPECT_DOUBLE_EQ(periodFrequency(false, 856), 16726.0);
+    EXPECT_EQ(periodFrequency(true, 0), 0.0);
+}
+
+TEST(Periods, StepIsFrequencyOverOutputRateIn32Dot32)
+{
+    const double expected = 8363.0 / 44100.0 * 4294967296.0;
+    EXPECT_NEAR(static_cast<double>(periodStep(true, 4608)), expected, 1.0);
+    EXPECT_EQ(periodStep(false, 0), 0u);
+}
+
+TEST(Periods, ArpeggioAddsSemitonesFromTheRoundedBaseAndStopsAtB7)
+{
+    // A period a little off C-4 (after a slide) still arpeggiates from C-4.
+    EXPECT_EQ(periodPlusSemitones(true, 4608 + 10, 12, 0), 4608 - 768);
+    EXPECT_EQ(periodPlusSemitones(true, 4608, 7, 0), 4608 - 7 * 64);
+    // Pattern note 96 (B-7, 0-based 95) at finetune 0 is the ceiling.
+    EXPECT_EQ(periodPlusSemitones(true, notePeriod(true, 94, 0), 15, 0), notePeriod(true, 95, 0));
+}
+
+TEST(Periods, GlissandoRoundsToTheNearestSemitoneOfTheFinetune)
+{
+    EXPECT_EQ(roundPeriodToSemitone(true, 4608 + 31, 0), 4608);
+    EXPECT_EQ(roundPeriodToSemitone(true, 4608 + 33, 0), 4672);
+    EXPECT_EQ(roundPeriodToSemitone(true, 4608 - 20, 64), 4608 - 32);
+    EXPECT_EQ(roundPeriodToSemitone(false, 1700, 0), 1712);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// xmrender: renders an XM module with the program's own player into a WAV file.
+//
+//   xmrender IN.xm OUT.wav [--seconds N] [--loop]
+//
+// Writes 44,100 Hz 16-bit stereo PCM. Without --loop the render stops at the
+// end of the song (and --seconds caps it); --loop plays on from the restart
+// position and needs --seconds. Exit status 0 on success, 1 on a bad module
+// or an I/O failure, 2 on bad arguments; every failure says why on stderr.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "player/render.hpp"
+#include "player/xm_loader.hpp"
+
+namespace {
+
+int usage(const char* message)
+{
+    std::fprintf(stderr, "xmrender: %s\nusage: xmrender IN.xm OUT.wav [--seconds N] [--loop]\n", message);
+    return 2;
+}
+
+void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+bool readWhole(const char* path, std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    uint8_t buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* inPath = nullptr;
+    const char* outPath = nullptr;
+    double seconds = -1.0;
+    bool loop = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--loop") == 0) {
+            loop = true;
+        } else if (std::strcmp(argv[i], "--seconds") == 0) {
+            if (i + 1 >= argc) return usage("--seconds needs a number");
+            char* end = nullptr;
+            seconds = std::strtod(argv[++i], &end);
+            if (!end || *end || !(seconds > 0.0) || seconds > 24.0 * 3600.0) return usage("--seconds needs a positive number of seconds");
+        } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+            return usage("unknown option");
+        } else if (!inPath) {
+            inPath = argv[i];
+        } else if (!outPath) {
+            outPath = argv[i];
+        } else {
+            return usage("too many arguments");
+        }
+    }
+    if (!inPath || !outPath) return usage("needs an input module and an output file");
+    if (loop && seconds < 0.0) return usage("--loop needs --seconds");
+
+    std::vector<uint8_t> module;
+    if (!readWhole(inPath, module)) {
+        std::fprintf(stderr, "xmrender: cannot read %s\n", inPath);
+        return 1;
+    }
+    if (module.size() > INT32_MAX) {
+        std::fprintf(stderr, "xmrender: %s is too large\n", inPath);
+        return 1;
+    }
+    Song* song = loadXmFromMemory(module.data(), static_cast<int32_t>(module.size()));
+    if (!song) {
+        std::fprintf(stderr, "xmrender: %s is not a valid XM module\n", inPath);
+        return 1;
+    }
+    Playback* playback = createPlayback(song, loop ? kLoopSong : kStopAtSongEnd);
+    if (!playback) {
+        std::fprintf(stderr, "xmrender: out of memory\n");
+        freeSong(song);
+        return 1;
+    }
+
+    const int64_t limit = seconds > 0.0 ? static_cast<int64_t>(seconds * kOutputRate + 0.5) : INT64_MAX;
+    std::vector<int16_t> pcm;
+    std::vector<int16_t> chunk(2 * 4096);
+    int64_t frames = 0;
+    while (frames < limit) {
+        const int32_t want = static_cast<int32_t>(limit - frames < 4096 ? limit - frames : 4096);
+        const int32_t got = renderFrames(*playback, chunk.data(), want);
+        pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + 2 * got);
+        frames += got;
+        if (got < want) break;
+    }
+    freePlayback(playback);
+    freeSong(song);
+
+    const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
+    std::vector<uint8_t> header;
+    header.insert(header.end(), {'R', 'I', 'F', 'F'});
+    putLe(header, 36 + dataBytes, 4);
+    header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    putLe(header, 16, 4);
+    putLe(header, 1, 2);                    // PCM
+    putLe(header, 2, 2);                    // stereo
+    putLe(header, kOutputRate, 4);
+    putLe(header, kOutputRate * 4, 4);      // bytes per second
+    putLe(header, 4, 2);                    // bytes per frame
+    putLe(header, 16, 2);                   // bits per sample
+    header.insert(header.end(), {'d', 'a', 't', 'a'});
+    putLe(header, dataBytes, 4);
+    std::vector<uint8_t> body(dataBytes);
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const uint16_t v = static_cast<uint16_t>(pcm[i]);
+        body[2 * i] = static_cast<uint8_t>(v);
+        body[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    FILE* f = std::fopen(outPath, "wb");
+    bool ok = f && std::fwrite(header.data(), 1, header.size(), f) == header.size() &&
+              std::fwrite(body.data(), 1, body.size(), f) == body.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) {
+        std::fprintf(stderr, "xmrender: cannot write %s\n", outPath);
+        return 1;
+    }
+    std::printf("xmrender: %lld frames (%.2f s) to %s\n", static_cast<long long>(frames),
+                static_cast<double>(frames) / kOutputRate, outPath);
+    return 0;
+}
