@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # OK with "800 x 600 x 32" and Fullscreen unticked, chosen with the keyboard:
-# a captioned window "Quillmere" with an 800 x 600 client area shows lit cubes
-# near pure red entering from the right on black, the music is not silent, and
+# a captioned window "Quillmere" with an 800 x 600 client area shows lit rainbow
+# cubes entering from the right on black, the music is not silent, and
 # the given way of ending (escape or altf4) ends the run with code 0 within a second.
 #   windowed_run.sh escape|altf4
 source "$(dirname "$0")/e2e_lib.sh"
@@ -59,10 +59,10 @@ bright, saturated = int(r["bright"]), int(r["saturated"])
 ok = float(r["black_fraction"]) > 0.6 and right >= 0.9 * lit and bright > 50 and saturated >= 0.8 * bright
 sys.exit(0 if ok else 1)
 PY
-# Checked and found otherwise, so not asserted: the first cubes to show are not
-# near pure red. A letter's colour cursor moves on by 1250 and more per cube
-# drawn, about 5 degrees of hue per frame, and the letters have drawn for a
-# while in the band before they come into view.
+# Not asserted: that the first cubes to show are near pure red. A letter's colour
+# cursor moves on by 1250 and more per cube drawn, some degrees of hue per frame,
+# and the letters draw for a while in the band before they come into view, so
+# the first visible cubes are already past red. Reported, for comparison.
 note "near-red pixels in the first cubes: $(e2e_field "$report" red) of $(e2e_field "$report" lit) lit"
 program_running || fail "the program ended on its own"
 
