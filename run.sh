@@ -4,14 +4,18 @@
 # Wine. With $DISPLAY set it runs on that display for you to use. Without one
 # it runs on a private Xvfb screen, presses OK in the setup dialog, lets the
 # piece play a few seconds, then ends it with Escape, and leaves a screenshot
-# (PNG) and the sound it played (WAV) under out/.
+# (PNG) and the sound it played (WAV) under out/, then records the whole piece
+# off screen to out/quillmere.mp4 (1920 x 1080, widescreen; tools/capture).
 #   ./run.sh                 QM_RUN_SECONDS (default 8) sets how long it plays without a display
+#                            QM_CAPTURE_SECONDS shortens the recording (default: one pass of the text)
 # QM_NATIVE_TREE and QM_WIN_TREE name other build trees than build/native and build/win.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 
-scripts/deps.sh build cross wine
+# The native tree is the one the tests use too, and configuring it needs every
+# group (the reference players, OSMesa), so everything is installed up front.
+scripts/deps.sh build cross wine player capture
 
 native_tree=${QM_NATIVE_TREE:-build/native}
 win_tree=${QM_WIN_TREE:-build/win}
@@ -107,4 +111,22 @@ else
   echo "run.sh: no sound was played (nothing reached the ALSA file device)"
 fi
 echo "run.sh: screenshot: $out/quillmere.png"
+
+# And a recording of the whole piece made without any screen: one pass of the
+# text, 1920 x 1080 widescreen, drawn off screen by the capture tool (tools/capture).
+cmake --build "$native_tree" -j "$jobs" --target capture
+capture_length=()
+if [ -n "${QM_CAPTURE_SECONDS:-}" ]; then
+  capture_length=(--seconds "$QM_CAPTURE_SECONDS")
+fi
+echo "run.sh: recording the piece to $out/quillmere.mp4 (1920 x 1080, widescreen)"
+capture_status=0
+"$native_tree/tools/capture" --size 1920x1080 --widescreen "${capture_length[@]}" "$out/quillmere.mp4" \
+  || capture_status=$?
+if [ "$capture_status" -eq 0 ]; then
+  echo "run.sh: recording:  $out/quillmere.mp4"
+else
+  echo "run.sh: the recording failed (exit code $capture_status)" >&2
+  [ "$status" -ne 0 ] || status=$capture_status
+fi
 exit "$status"
