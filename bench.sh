@@ -13,6 +13,7 @@ cd "$root"
 benchmarks=(
   "scene|scene_bench|build|colour wheel build against its 43 MB memory floor; the scroller's busiest frame"
   "player|player_bench|build,player|our XM player against libxmp and libopenmpt: seconds of audio per CPU second"
+  "capture|capture_bench|build,capture|the capture tool: recorded frames per second at 1280x720 and 1920x1080 (300 frames)"
   "startup|quillmere|build,cross,wine|quillmere.exe under Wine: process start to the first presented frame; its size"
 )
 

@@ -16,7 +16,7 @@ declare -A commands=(
   [cross]="x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres"
   [wine]="wine wineserver Xvfb xdotool xrandr xwd convert openbox python3 timeout"
   [player]="clang++ sox ffmpeg pkg-config"
-  [capture]="ffmpeg"
+  [capture]="ffmpeg ffprobe"
 )
 
 missing=()

@@ -75,7 +75,7 @@ TEST(CaptureOptions, ReadsEveryOption)
     CaptureOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--size", "1280x720", "--widescreen", "--lossless", "--stills", "2000,1,500,1",
-                       "--seconds", "2", "--module", "song.xm", "out.mkv"},
+                       "--seconds", "40", "--module", "song.xm", "--text", "t.txt", "out.mkv"},
                       o, error))
         << error;
     EXPECT_EQ(o.width, 1280);
@@ -84,8 +84,9 @@ TEST(CaptureOptions, ReadsEveryOption)
     EXPECT_TRUE(o.lossless);
     EXPECT_EQ(o.stills, (std::vector<int64_t>{1, 500, 2000}));
     EXPECT_EQ(o.length, kLengthFrames);
-    EXPECT_EQ(o.frames, 125);
+    EXPECT_EQ(o.frames, 2500);
     EXPECT_STREQ(o.module, "song.xm");
+    EXPECT_STREQ(o.text, "t.txt");
 }
 
 TEST(CaptureOptions, LengthOptions)

@@ -283,10 +283,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "capture: the text is empty, so it never wraps around; give --frames or --seconds\n");
         return 1;
     }
-
-    const OutputPaths paths = outputPaths(options.output);
-    if (!claimFile(paths.temporary)) {
-        std::fprintf(stderr, "capture: cannot write %s: %s\n", paths.final.c_str(), std::strerror(errno));
+    if (total == 0) {
+        std::fprintf(stderr, "capture: %lld loops are more than %lld frames\n", static_cast<long long>(options.loops),
+                     static_cast<long long>(kMaxCaptureFrames));
         return 1;
     }
 
@@ -294,6 +293,12 @@ int main(int argc, char** argv)
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
     std::signal(SIGHUP, requestStop);
+
+    const OutputPaths paths = outputPaths(options.output);
+    if (!claimFile(paths.temporary)) {
+        std::fprintf(stderr, "capture: cannot write %s: %s\n", paths.final.c_str(), std::strerror(errno));
+        return 1;
+    }
 
     FfmpegProcess encoder;
     if (!startFfmpeg(encoder, ffmpeg, videoArguments(options, paths.temporary), true)) {
