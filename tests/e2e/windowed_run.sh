@@ -84,4 +84,17 @@ nonzero = sum(1 for i in range(0, len(data), 97) if data[i] not in (0, 0xFF))
 print(f"windowed_run: captured {len(data)} bytes of sound, {nonzero} of {len(data) // 97 + 1} samples non-zero")
 sys.exit(0 if nonzero > 50 else 1)
 PY
+
+# ... and it is the embedded module as our player renders it offline, sample for
+# sample from the first buffer on (at least one second of it).
+[ -x "${QM_XMRENDER:-}" ] || fail "xmrender not found at '${QM_XMRENDER:-}' (the native tree's tools folder, QM_NATIVE_TOOLS_DIR)"
+[ -f "${QM_SONG:-}" ] || fail "the embedded module '${QM_SONG:-}' is missing"
+captured=$(stat -c %s "$e2e_audio")
+seconds=$(( captured / 176400 + 1 ))
+"$QM_XMRENDER" "$QM_SONG" "$e2e_dir/reference.wav" --loop --seconds "$seconds" >/dev/null || fail "xmrender failed"
+tail -c +45 "$e2e_dir/reference.wav" >"$e2e_dir/reference.raw"  # past the 44-byte WAV header
+[ "$captured" -ge 176400 ] || fail "only $captured bytes of sound captured (less than one second)"
+cmp -n "$captured" "$e2e_audio" "$e2e_dir/reference.raw" >"$e2e_dir/cmp.txt" \
+  || fail "the captured sound differs from xmrender's render of the embedded module: $(cat "$e2e_dir/cmp.txt")"
+note "the $captured bytes of sound captured equal xmrender's render of the embedded module"
 echo "$e2e_name: PASS"
