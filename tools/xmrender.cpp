@@ -4,8 +4,10 @@
 //
 // Writes 44,100 Hz 16-bit stereo PCM. Without --loop the render stops at the
 // end of the song (and --seconds caps it); --loop plays on from the restart
-// position and needs --seconds. Exit status 0 on success, 1 on a bad module
-// or an I/O failure, 2 on bad arguments; every failure says why on stderr.
+// position and needs --seconds. A song that never ends (a loop the end
+// detection cannot see through) stops after an hour, with a warning. Exit
+// status 0 on success, 1 on a bad module or an I/O failure, 2 on bad
+// arguments; every failure says why on stderr.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,8 @@
 
 namespace {
 
+constexpr int64_t kLongestSongFrames = int64_t(3600) * kOutputRate;
+
 int usage(const char* message)
 {
     std::fprintf(stderr, "xmrender: %s\nusage: xmrender IN.xm OUT.wav [--seconds N] [--loop]\n", message);
@@ -26,6 +30,25 @@ int usage(const char* message)
 void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// The 44-byte header of a 44,100 Hz 16-bit stereo PCM file of dataBytes bytes.
+bool writeWavHeader(FILE* f, uint32_t dataBytes)
+{
+    std::vector<uint8_t> header;
+    header.insert(header.end(), {'R', 'I', 'F', 'F'});
+    putLe(header, 36 + dataBytes, 4);
+    header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    putLe(header, 16, 4);
+    putLe(header, 1, 2);                // PCM
+    putLe(header, 2, 2);                // stereo
+    putLe(header, kOutputRate, 4);
+    putLe(header, kOutputRate * 4, 4);  // bytes per second
+    putLe(header, 4, 2);                // bytes per frame
+    putLe(header, 16, 2);               // bits per sample
+    header.insert(header.end(), {'d', 'a', 't', 'a'});
+    putLe(header, dataBytes, 4);
+    return std::fwrite(header.data(), 1, header.size(), f) == header.size();
 }
 
 bool readWhole(const char* path, std::vector<uint8_t>& bytes)
@@ -90,44 +113,37 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const int64_t limit = seconds > 0.0 ? static_cast<int64_t>(seconds * kOutputRate + 0.5) : INT64_MAX;
-    std::vector<int16_t> pcm;
+    const int64_t limit = seconds > 0.0 ? static_cast<int64_t>(seconds * kOutputRate + 0.5) : kLongestSongFrames;
+    FILE* f = std::fopen(outPath, "wb");
+    if (!f) {
+        std::fprintf(stderr, "xmrender: cannot write %s\n", outPath);
+        freePlayback(playback);
+        freeSong(song);
+        return 1;
+    }
+    // The sizes are filled in once the length is known.
+    bool ok = writeWavHeader(f, 0);
     std::vector<int16_t> chunk(2 * 4096);
+    std::vector<uint8_t> bytes(4 * 4096);
     int64_t frames = 0;
-    while (frames < limit) {
+    while (ok && frames < limit) {
         const int32_t want = static_cast<int32_t>(limit - frames < 4096 ? limit - frames : 4096);
         const int32_t got = renderFrames(*playback, chunk.data(), want);
-        pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + 2 * got);
+        for (int32_t i = 0; i < 2 * got; ++i) {
+            const uint16_t v = static_cast<uint16_t>(chunk[i]);
+            bytes[2 * i] = static_cast<uint8_t>(v);
+            bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+        }
+        ok = std::fwrite(bytes.data(), 1, 4 * static_cast<size_t>(got), f) == 4 * static_cast<size_t>(got);
         frames += got;
         if (got < want) break;
     }
+    if (ok && seconds < 0.0 && frames >= kLongestSongFrames)
+        std::fprintf(stderr, "xmrender: warning: the song did not end within an hour; stopped there\n");
     freePlayback(playback);
     freeSong(song);
-
-    const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
-    std::vector<uint8_t> header;
-    header.insert(header.end(), {'R', 'I', 'F', 'F'});
-    putLe(header, 36 + dataBytes, 4);
-    header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    putLe(header, 16, 4);
-    putLe(header, 1, 2);                    // PCM
-    putLe(header, 2, 2);                    // stereo
-    putLe(header, kOutputRate, 4);
-    putLe(header, kOutputRate * 4, 4);      // bytes per second
-    putLe(header, 4, 2);                    // bytes per frame
-    putLe(header, 16, 2);                   // bits per sample
-    header.insert(header.end(), {'d', 'a', 't', 'a'});
-    putLe(header, dataBytes, 4);
-    std::vector<uint8_t> body(dataBytes);
-    for (size_t i = 0; i < pcm.size(); ++i) {
-        const uint16_t v = static_cast<uint16_t>(pcm[i]);
-        body[2 * i] = static_cast<uint8_t>(v);
-        body[2 * i + 1] = static_cast<uint8_t>(v >> 8);
-    }
-    FILE* f = std::fopen(outPath, "wb");
-    bool ok = f && std::fwrite(header.data(), 1, header.size(), f) == header.size() &&
-              std::fwrite(body.data(), 1, body.size(), f) == body.size();
-    if (f && std::fclose(f) != 0) ok = false;
+    ok = ok && std::fseek(f, 0, SEEK_SET) == 0 && writeWavHeader(f, static_cast<uint32_t>(frames * 4));
+    if (std::fclose(f) != 0) ok = false;
     if (!ok) {
         std::fprintf(stderr, "xmrender: cannot write %s\n", outPath);
         return 1;

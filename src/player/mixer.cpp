@@ -81,10 +81,12 @@ Region findRegion(MixVoice& v)
             v.position = start + (v.position - start) % (static_cast<uint64_t>(2 * len) << 32);
             i = static_cast<int64_t>(v.position >> 32);
         }
+        // Unrolled frames: ls .. le-1 forward, then the end frame again at le,
+        // then back down from le-1 at le+1 to ls+1 at the last unrolled frame,
+        // whose neighbour is ls again at the wrap (libopenmpt turns there so).
         if (i <= le - 2) return {Run::kForward, v.data, le - 2, 0, 0};
-        if (i == le - 1) return {Run::kEdge, nullptr, i, v.data[le - 1], v.data[le - 1]};
-        if (i <= unrolled - 2) return {Run::kBackward, v.data + (2 * le - 1), unrolled - 2, 0, 0};
-        return {Run::kEdge, nullptr, i, v.data[ls], v.data[ls]};
+        if (i == le - 1 || i == le) return {Run::kEdge, nullptr, i, v.data[le - 1], v.data[le - 1]};
+        return {Run::kBackward, v.data + 2 * le, unrolled - 1, 0, 0};
     }
     if (i >= v.length) return {Run::kEnded, nullptr, 0, 0, 0};
     if (i <= v.length - 2) return {Run::kForward, v.data, v.length - 2, 0, 0};
@@ -110,30 +112,52 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
     const int32_t dr = v.rampStepRight;
     int32_t k = 0;
 #if defined(__SSE2__)
-    if (!Ramp) {
+    {
         // Four frames at a time: each frame's two neighbours in one 32-bit load,
         // weighted by pmaddwd, then both gains by pmulhw ((s * g) >> 16, as below).
         const int16_t left = static_cast<int16_t>(gl >> kGainShift);
         const int16_t right = static_cast<int16_t>(gr >> kGainShift);
-        const __m128i gains = _mm_set_epi16(right, left, right, left, right, left, right, left);
+        __m128i gains = _mm_set_epi16(right, left, right, left, right, left, right, left);
+        // Ramping, the four frames' gains step on by dl and dr each, as in the loop below.
+        // (A ramp steps before each frame it plays: its first frame already moves.)
+        __m128i rampLeft = _mm_set_epi32(gl + 4 * dl, gl + 3 * dl, gl + 2 * dl, gl + dl);
+        __m128i rampRight = _mm_set_epi32(gr + 4 * dr, gr + 3 * dr, gr + 2 * dr, gr + dr);
+        const __m128i rampLeftStep = _mm_set1_epi32(4 * dl);
+        const __m128i rampRightStep = _mm_set1_epi32(4 * dr);
+        // The fractions of four consecutive positions advance together in one
+        // register (their low 32 bits wrap exactly as the 64-bit positions do).
+        const uint32_t stepLow = static_cast<uint32_t>(step);
+        const uint32_t low0 = static_cast<uint32_t>(position);
+        __m128i lows = _mm_set_epi32(static_cast<int32_t>(low0 + 3 * stepLow), static_cast<int32_t>(low0 + 2 * stepLow),
+                                     static_cast<int32_t>(low0 + stepLow), static_cast<int32_t>(low0));
+        const __m128i lowStep = _mm_set1_epi32(static_cast<int32_t>(4 * stepLow));
+        const __m128i unit = _mm_set1_epi32(1 << kFracBits);
         for (; k + 4 <= count; k += 4) {
-            alignas(16) int32_t pairs[4];
-            alignas(16) int32_t weights[4];
+            int32_t pairs[4];
             for (int j = 0; j < 4; ++j) {
                 const int64_t i = static_cast<int64_t>(position >> 32);
                 const int16_t* p = Direction > 0 ? source + i : source - i - 1;
                 std::memcpy(&pairs[j], p, sizeof(int32_t));
-                const int32_t f = static_cast<int32_t>(static_cast<uint32_t>(position) >> (32 - kFracBits));
-                const int32_t g = (1 << kFracBits) - f;
-                // Lanes: forward (a, b) take (1 - f, f); backward the pair comes as (b, a).
-                weights[j] = Direction > 0 ? static_cast<int32_t>((static_cast<uint32_t>(f) << 16) | static_cast<uint32_t>(g))
-                                           : static_cast<int32_t>((static_cast<uint32_t>(g) << 16) | static_cast<uint32_t>(f));
                 position += step;
             }
+            const __m128i f = _mm_srli_epi32(lows, 32 - kFracBits);
+            const __m128i g = _mm_sub_epi32(unit, f);
+            lows = _mm_add_epi32(lows, lowStep);
+            // Lanes: forward (a, b) take (1 - f, f); backward the pair comes as (b, a).
+            const __m128i weights = Direction > 0 ? _mm_or_si128(_mm_slli_epi32(f, 16), g)
+                                                  : _mm_or_si128(_mm_slli_epi32(g, 16), f);
+            if (Ramp) {
+                const __m128i l16 = _mm_packs_epi32(_mm_srai_epi32(rampLeft, kGainShift), _mm_setzero_si128());
+                const __m128i r16 = _mm_packs_epi32(_mm_srai_epi32(rampRight, kGainShift), _mm_setzero_si128());
+                gains = _mm_unpacklo_epi16(l16, r16);
+                rampLeft = _mm_add_epi32(rampLeft, rampLeftStep);
+                rampRight = _mm_add_epi32(rampRight, rampRightStep);
+                gl += 4 * dl;
+                gr += 4 * dr;
+            }
+            // Built in registers: four narrow stores read back as one wide load would stall.
             const __m128i s32 = _mm_srai_epi32(
-                _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(pairs)),
-                               _mm_load_si128(reinterpret_cast<const __m128i*>(weights))),
-                kFracBits);
+                _mm_madd_epi16(_mm_set_epi32(pairs[3], pairs[2], pairs[1], pairs[0]), weights), kFracBits);
             const __m128i s16 = _mm_packs_epi32(s32, s32);
             const __m128i product = _mm_mulhi_epi16(_mm_unpacklo_epi16(s16, s16), gains);
             const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(product, product), 16);
@@ -145,15 +169,15 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
     }
 #endif
     for (; k < count; ++k) {
+        if (Ramp) {
+            gl += dl;
+            gr += dr;
+        }
         const int64_t i = static_cast<int64_t>(position >> 32) * Direction;
         const int32_t s = interpolate(source[i], source[i + Direction], position);
         out[2 * k] += (s * (gl >> kGainShift)) >> 16;
         out[2 * k + 1] += (s * (gr >> kGainShift)) >> 16;
         position += step;
-        if (Ramp) {
-            gl += dl;
-            gr += dr;
-        }
     }
     v.position = position;
     v.gainLeft = gl;
@@ -211,14 +235,14 @@ void mixVoice(MixVoice& v, int32_t* out, int32_t frames)
         if (silent) {
             v.position += v.step * static_cast<uint64_t>(n);
         } else if (r.run == Run::kEdge) {
-            const int32_t s = interpolate(r.a, r.b, v.position);
-            out[0] += (s * (v.gainLeft >> kGainShift)) >> 16;
-            out[1] += (s * (v.gainRight >> kGainShift)) >> 16;
-            v.position += v.step;
             if (ramp) {
                 v.gainLeft += v.rampStepLeft;
                 v.gainRight += v.rampStepRight;
             }
+            const int32_t s = interpolate(r.a, r.b, v.position);
+            out[0] += (s * (v.gainLeft >> kGainShift)) >> 16;
+            out[1] += (s * (v.gainRight >> kGainShift)) >> 16;
+            v.position += v.step;
         } else if (r.run == Run::kForward) {
             if (ramp) mixRun<1, true>(v, r.source, out, n);
             else mixRun<1, false>(v, r.source, out, n);
@@ -256,23 +280,29 @@ void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
 
 void setVoiceStep(MixVoice& voice, uint64_t step) { voice.step = step; }
 
-void setVoiceGains(MixVoice& voice, int32_t left, int32_t right)
+void setVoiceGains(MixVoice& voice, int32_t left, int32_t right, int32_t rampFrames)
 {
+    if (rampFrames < 1) rampFrames = 1;
     if (voice.releasing) return;
     left = left < 0 ? 0 : (left > 32767 ? 32767 : left);
     right = right < 0 ? 0 : (right > 32767 ? 32767 : right);
     if (left == voice.targetLeft && right == voice.targetRight) return;
     voice.targetLeft = left;
     voice.targetRight = right;
-    voice.rampFrames = kRampFrames;
-    voice.rampStepLeft = ((left << kGainShift) - voice.gainLeft) / kRampFrames;
-    voice.rampStepRight = ((right << kGainShift) - voice.gainRight) / kRampFrames;
+    voice.rampFrames = rampFrames;
+    voice.rampStepLeft = ((left << kGainShift) - voice.gainLeft) / rampFrames;
+    voice.rampStepRight = ((right << kGainShift) - voice.gainRight) / rampFrames;
 }
 
-void releaseVoice(MixVoice& voice)
+bool gainsFall(const MixVoice& voice, int32_t left, int32_t right)
+{
+    return (left << kGainShift) < voice.gainLeft || (right << kGainShift) < voice.gainRight;
+}
+
+void releaseVoice(MixVoice& voice, int32_t rampFrames)
 {
     if (!voice.data) return;
-    setVoiceGains(voice, 0, 0);
+    setVoiceGains(voice, 0, 0, rampFrames);
     voice.releasing = 1;
     if (voice.gainLeft == 0 && voice.gainRight == 0) voice.data = nullptr;
 }
@@ -290,7 +320,7 @@ int32_t voiceSampleFrame(const MixVoice& voice)
     if (voice.loopType == kXmForwardLoop && i >= le) return static_cast<int32_t>(ls + (i - ls) % len);
     if (voice.loopType == kXmPingPongLoop && i >= le) {
         i = ls + (i - ls) % (2 * len);
-        if (i >= le) i = 2 * le - 1 - i;
+        if (i >= le) i = i == le ? le - 1 : 2 * le - i;
     }
     return static_cast<int32_t>(i);
 }

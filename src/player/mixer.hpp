@@ -2,7 +2,7 @@
 //
 //   MixVoice v = {};  startVoice(v, sample, 0);        // a note starts (gain 0)
 //   setVoiceStep(v, periodStep(true, period));          // every tick
-//   setVoiceGains(v, left, right);                      // every tick: ramps there in 5 ms
+//   setVoiceGains(v, left, right, frames);              // every tick: a linear ramp there
 //   mixVoices(voices, count, accumulator, frames);      // adds into 32-bit stereo pairs
 //   saturateToPcm(accumulator, pcm, frames);            // clamps to int16
 //
@@ -11,12 +11,14 @@
 // applied to the 16-bit sample value; voiceGain gives FT2's gain for a volume
 // and a panning (never above 0.375).
 // Every gain change, note start (from 0) and release (to 0) ramps linearly over
-// kRampFrames, so no step is larger than the ramp allows. Interpolation is
-// linear, also across loop ends: a forward loop continues at its start, a
-// ping-pong loop plays its end frame and start frame twice, so one round trip
-// is exactly twice the loop length. A sample without a loop that runs out
-// leaves its last level as an offset decaying by 1/256 a frame, so it does not
-// click. Nothing here allocates.
+// the frames the caller gives (kRampFrames, 5 ms, unless it asks otherwise), so
+// no step is larger than the ramp allows. Interpolation is linear (14-bit
+// weights; an SSE2 path gives the same samples as the plain one), also across
+// loop ends: a forward loop continues at its start; a ping-pong loop turns at
+// its end frame, held for two steps, and at its start frame without a hold, so
+// one round trip is exactly twice the loop length (this is how libopenmpt
+// turns). A sample without a loop that runs out leaves its last level as an
+// offset decaying by 1/256 a frame, so it does not click. Nothing here allocates.
 #pragma once
 
 #include <cstdint>
@@ -48,11 +50,13 @@ struct MixVoice {
 // The sample's frame `offset` (clamped to its start) begins playing at gain 0.
 void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset);
 void setVoiceStep(MixVoice& voice, uint64_t step);
-// Ramps to these gains (16.16, clamped to 0..32767) over kRampFrames, or keeps
-// ramping if unchanged.
-void setVoiceGains(MixVoice& voice, int32_t left, int32_t right);
-// Ramps to silence, then the voice goes idle.
-void releaseVoice(MixVoice& voice);
+// Ramps to these gains (16.16, clamped to 0..32767) over rampFrames (at least
+// 1), or keeps ramping if unchanged.
+void setVoiceGains(MixVoice& voice, int32_t left, int32_t right, int32_t rampFrames = kRampFrames);
+// Ramps to silence over rampFrames, then the voice goes idle.
+void releaseVoice(MixVoice& voice, int32_t rampFrames = kRampFrames);
+// True when reaching these gains lowers either side (a ramp down).
+bool gainsFall(const MixVoice& voice, int32_t left, int32_t right);
 // Stops at once, without a ramp (only for voices already silent).
 void stopVoice(MixVoice& voice);
 // True while the voice plays (a decaying tail alone does not count).

@@ -15,6 +15,10 @@ constexpr int32_t kChunkFrames = 512;
 
 struct Playback {
     ReplayState replay;
+    // Ramps of set volumes, note starts and note ends: FT2's 5 ms for modules
+    // FT2 wrote; libopenmpt's defaults for others (363 us up, 952 us down).
+    int32_t rampUpFrames;
+    int32_t rampDownFrames;
     // Two voices per channel: the sounding note and the one fading out under it.
     MixVoice voices[2 * kXmMaxChannels];
     int32_t framesLeftInTick;
@@ -24,13 +28,14 @@ struct Playback {
 
 namespace {
 
-void applyRequests(Playback& p)
+void applyRequests(Playback& p, int32_t tickFrames)
 {
     const int32_t channels = p.replay.song->channelCount;
     for (int32_t i = 0; i < channels; ++i) {
         VoiceRequest& r = p.replay.channels[i].out;
         MixVoice& main = p.voices[2 * i];
         MixVoice& fading = p.voices[2 * i + 1];
+        const int32_t down = p.rampDownFrames;
         if (r.restart && r.sample) {
             // The old note fades out in the second slot (its tail goes with it,
             // added to whatever tail that slot still held).
@@ -39,16 +44,18 @@ void applyRequests(Playback& p)
             fading = main;
             fading.tailLeft += tailLeft;
             fading.tailRight += tailRight;
-            releaseVoice(fading);
+            releaseVoice(fading, down);
             main.tailLeft = 0;
             main.tailRight = 0;
             startVoice(main, *r.sample, r.offset);
         }
-        if (r.stop) releaseVoice(main);
+        if (r.stop) releaseVoice(main, down);
+        const bool quick = r.quickRamp || r.restart;
         r.restart = 0;
         r.stop = 0;
         setVoiceStep(main, r.step);
-        setVoiceGains(main, r.gainLeft, r.gainRight);
+        const int32_t quickFrames = gainsFall(main, r.gainLeft, r.gainRight) ? down : p.rampUpFrames;
+        setVoiceGains(main, r.gainLeft, r.gainRight, quick ? quickFrames : tickFrames);
     }
 }
 
@@ -60,6 +67,9 @@ Playback* createPlayback(const Song* song, PlaybackEnd end)
     Playback* p = allocRecord<Playback>();
     if (!p) return nullptr;
     startReplay(p->replay, *song, p->visitedRows, end == kStopAtSongEnd);
+    const bool ft2 = std::strncmp(song->trackerName, "FastTracker", 11) == 0;
+    p->rampUpFrames = ft2 ? kRampFrames : 16;
+    p->rampDownFrames = ft2 ? kRampFrames : 42;
     return p;
 }
 
@@ -73,8 +83,8 @@ int32_t renderFrames(Playback& p, int16_t* interleaved, int32_t frameCount)
         if (p.framesLeftInTick == 0) {
             if (p.replay.ended && p.replay.stopAtEnd) break;
             advanceTick(p.replay);
-            applyRequests(p);
             p.framesLeftInTick = samplesPerTick(p.replay.tempo);
+            applyRequests(p, p.framesLeftInTick);
         }
         int32_t n = frameCount - written;
         if (n > p.framesLeftInTick) n = p.framesLeftInTick;

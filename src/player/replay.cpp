@@ -18,10 +18,10 @@ enum : uint8_t {
     kMultiRetrig = 27, kTremor = 29, kExtraFine = 33,
 };
 
-// ProTracker's vibrato and tremolo quarter... half sine, which FT2 also uses.
-constexpr uint8_t kVibratoTable[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212,
-                                       224, 235, 244, 250, 253, 255, 253, 250, 244, 235, 224,
-                                       212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
+// Half a sine of 32 steps, amplitude 127 (round(127 sin(2 pi i / 64))): the
+// vibrato and tremolo wave as libopenmpt plays FT2's modules. (ProTracker's
+// table of amplitude 255 differs by one step in places, audibly at depth F.)
+constexpr uint8_t kVibratoTable[32] = {0, 12, 25, 37, 49, 60, 71, 81, 90, 98, 106, 112, 117, 122, 125, 126, 127, 126, 125, 122, 117, 112, 106, 98, 90, 81, 71, 60, 49, 37, 25, 12};
 
 // The first half of a vibrato wave lowers the period (raises the pitch).
 constexpr bool kVibratoRaisesFirst = true;
@@ -50,15 +50,14 @@ const XmInstrument* instrumentFor(const ReplayState& s, int32_t number)
 
 bool linear(const ReplayState& s) { return s.song->linearFrequencies != 0; }
 
-// FT2 uses only the top five bits of a finetune (16 steps per semitone).
-// Modules OpenMPT wrote were tuned in a player that keeps all eight bits;
-// they play as their author heard them.
+// FT2 uses only the top five bits of a finetune (16 steps per semitone);
+// modules early OpenMPT versions wrote keep all eight (writtenByEarlyOpenmpt).
 int32_t effectiveFinetune(const ReplayState& s, int32_t finetune)
 {
     return s.fullFinetune ? finetune : (finetune >> 3) * 8;
 }
 
-// The magnitude (0..255) of the vibrato/tremolo wave at a position; `negative`
+// The magnitude (0..127) of the vibrato/tremolo wave at a position; `negative`
 // says which way it acts. FT2 plays the vibrato ramp upside down against the
 // tremolo ramp, and takes the tremolo ramp's half from the vibrato position.
 int32_t waveMagnitude(uint8_t position, uint8_t waveform, bool tremolo, uint8_t vibratoPosition, bool& negative)
@@ -68,10 +67,11 @@ int32_t waveMagnitude(uint8_t position, uint8_t waveform, bool tremolo, uint8_t 
     switch (waveform & 3) {
         case 0: return kVibratoTable[index];
         case 1:
-            if (tremolo) return (vibratoPosition & 0x80) ? index << 3 : 255 - (index << 3);
-            negative = !negative;
-            return negative ? 255 - (index << 3) : index << 3;
-        default: return 255;
+            // FT2 picks the tremolo ramp's half by the vibrato position.
+            if (tremolo) return (vibratoPosition & 0x80) ? 127 - (index << 2) : index << 2;
+            // A ramp through zero: out from the centre, a jump, back to it.
+            return negative ? 127 - (index << 2) : index << 2;
+        default: return 127;
     }
 }
 
@@ -80,13 +80,14 @@ int32_t waveMagnitude(uint8_t position, uint8_t waveform, bool tremolo, uint8_t 
 
 void startInstrument(ReplayChannel& c)
 {
+    c.tremorMuted = 0;
     c.keyOff = 0;
     c.fadeoutVolume = 32768;
     startEnvelope(c.volumeEnvelope);
     startEnvelope(c.panningEnvelope);
     c.autoVibratoPosition = 0;
     c.tremorCounter = 0;
-    c.tremorOn = 1;
+    c.tremorOn = 0;
     c.retrigCounter = 0;
     if (c.instrument) {
         if (c.instrument->vibratoSweep) {
@@ -105,15 +106,18 @@ void resetVolumes(ReplayChannel& c)
     c.volume = c.sample->volume;
     c.outVolume = c.volume;
     c.panning = c.sample->panning;
+    c.volumeSet = 1;
 }
 
 void keyOff(ReplayChannel& c)
 {
     c.keyOff = 1;
+    c.keyOffLate = 1;
     if (!c.instrument || !c.instrument->volumeEnvelope.enabled) {
         // Without a volume envelope a key-off mutes the note at once.
         c.volume = 0;
         c.outVolume = 0;
+        c.volumeSet = 1;
     }
 }
 
@@ -144,7 +148,8 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     }
     if (sample) {
         const int32_t real = note - 1 + sample->relativeNote;
-        if (real < 0 || real > 118) return false;
+        // One below C-0 still plays, at C-0's period; anything further out is ignored.
+        if (real < -1 || real > 118) return false;
     }
     c.instrument = instrument;
     c.sample = sample;
@@ -175,43 +180,52 @@ void setPortaTarget(ReplayState& s, ReplayChannel& c, int32_t note)
 {
     if (!c.sample) return;
     const int32_t real = note - 1 + c.sample->relativeNote;
-    if (real < 0 || real > 118) return;
+    if (real < -1 || real > 118) return;
     c.portaTarget = notePeriod(linear(s), real, effectiveFinetune(s, c.finetune));
+    c.portaDirection = c.portaTarget > c.period ? 1 : (c.portaTarget < c.period ? -1 : 0);
 }
 
 // ---------------------------------------------------------------------------
 // Effects
 
+// FT2 slides in the direction it chose when the target was set, and clamps at
+// the target: a period already past it (after another slide) jumps there. It
+// turns the direction round once a rising pitch reaches the target.
 void doTonePorta(ReplayState& s, ReplayChannel& c)
 {
     if (!c.portaTarget || !c.period) return;
-    if (c.period < c.portaTarget) {
+    if (c.portaDirection > 0) {
         c.period += c.portaSpeed;
-        if (c.period > c.portaTarget) c.period = c.portaTarget;
-    } else if (c.period > c.portaTarget) {
+        if (c.period >= c.portaTarget) c.period = c.portaTarget;
+    } else if (c.portaDirection < 0) {
         c.period -= c.portaSpeed;
-        if (c.period < c.portaTarget) c.period = c.portaTarget;
+        if (c.period <= c.portaTarget) {
+            c.period = c.portaTarget;
+            c.portaDirection = 1;
+        }
     }
     c.outPeriod = c.glissando ? roundPeriodToSemitone(linear(s), c.period, effectiveFinetune(s, c.finetune)) : c.period;
 }
 
-void doVibrato(ReplayChannel& c)
+// On a row's first tick FT2 already sounds the vibrato at the position it
+// has reached, but moves the position on only from the next tick.
+void doVibrato(ReplayChannel& c, bool advance = true)
 {
     bool negative = false;
-    const int32_t delta = (waveMagnitude(c.vibratoPosition, c.vibratoWaveform, false, 0, negative) * c.vibratoDepth) >> 5;
+    const int32_t delta = (waveMagnitude(c.vibratoPosition, c.vibratoWaveform, false, 0, negative) * c.vibratoDepth) >> 4;
     c.vibratoOffset = (negative != kVibratoRaisesFirst) ? delta : -delta;
     c.outPeriod = c.period + c.vibratoOffset;
-    c.vibratoPosition = static_cast<uint8_t>(c.vibratoPosition + c.vibratoSpeed);
-    c.vibratoActive = 1;
+    if (advance) c.vibratoPosition = static_cast<uint8_t>(c.vibratoPosition + c.vibratoSpeed);
 }
 
-void doTremolo(ReplayChannel& c)
+// Like the vibrato: sounding from the first tick, moving on from the next.
+void doTremolo(ReplayChannel& c, bool advance = true)
 {
     bool negative = false;
     const int32_t delta =
-        (waveMagnitude(c.tremoloPosition, c.tremoloWaveform, true, c.vibratoPosition, negative) * c.tremoloDepth) >> 6;
+        (waveMagnitude(c.tremoloPosition, c.tremoloWaveform, true, c.vibratoPosition, negative) * c.tremoloDepth) >> 5;
     c.outVolume = clampVolume(negative ? c.volume - delta : c.volume + delta);
-    c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + c.tremoloSpeed);
+    if (advance) c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + c.tremoloSpeed);
 }
 
 void doVolumeSlide(ReplayChannel& c, uint8_t parameter)
@@ -270,6 +284,15 @@ void retrigger(ReplayChannel& c)
     restartVoice(c, 0);
 }
 
+void multiRetrig(ReplayChannel& c)
+{
+    if (c.retrigSpeed && ++c.retrigCounter >= c.retrigSpeed) {
+        c.retrigCounter = 0;
+        doMultiRetrigVolume(c);
+        retrigger(c);
+    }
+}
+
 void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool delayed);
 
 // Volume column on tick 0 (or on the tick a delayed note starts).
@@ -280,18 +303,23 @@ void volumeColumnFirstTick(ReplayChannel& c, uint8_t v)
         case 0x1: case 0x2: case 0x3: case 0x4:
             c.volume = v - 0x10;
             c.outVolume = c.volume;
+            c.volumeSet = 1;
             break;
         case 0x5:
             if (v <= 0x50) {
                 c.volume = 64;
                 c.outVolume = c.volume;
+                c.volumeSet = 1;
             }
             break;
         case 0x8: c.volume = clampVolume(c.volume - low); c.outVolume = c.volume; break;
         case 0x9: c.volume = clampVolume(c.volume + low); c.outVolume = c.volume; break;
         case 0xA: c.vibratoSpeed = static_cast<uint8_t>(low << 2); break;
         case 0xB: if (low) c.vibratoDepth = low; break;
-        case 0xC: c.panning = low << 4; break;
+        case 0xC:
+            c.panning = low << 4;
+            c.volumeSet = 1;
+            break;
         case 0xF: if (low) c.portaSpeed = low << 6; break;
         default: break;
     }
@@ -304,7 +332,8 @@ void volumeColumnLaterTick(ReplayState& s, ReplayChannel& c, uint8_t v)
         case 0x6: c.volume = clampVolume(c.volume - low); c.outVolume = c.volume; break;
         case 0x7: c.volume = clampVolume(c.volume + low); c.outVolume = c.volume; break;
         case 0xB: doVibrato(c); break;
-        case 0xD: c.panning = clampPanning(c.panning - low); break;
+        // FT2's slide left by 0 wraps below zero and lands on hard left.
+        case 0xD: c.panning = low ? clampPanning(c.panning - low) : 0; break;
         case 0xE: c.panning = clampPanning(c.panning + low); break;
         case 0xF: doTonePorta(s, c); break;
         default: break;
@@ -372,13 +401,20 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
         case kVolumeSlide:
             if (p) c.volumeSlideSpeed = p;
             break;
-        case kSetPanning: c.panning = p; break;
+        case kSetPanning:
+            c.panning = p;
+            c.volumeSet = 1;
+            break;
         case kPositionJump:
             s.jumpOrder = p - 1;
             s.breakRow = 0;
             s.positionJump = 1;
             break;
-        case kSetVolume: c.volume = clampVolume(p); c.outVolume = c.volume; break;
+        case kSetVolume:
+            c.volume = clampVolume(p);
+            c.outVolume = c.volume;
+            c.volumeSet = 1;
+            break;
         case kPatternBreak:
             // FT2 takes rows past 63 as 0; a row past a shorter pattern's end
             // ends that pattern at once (enterRow).
@@ -402,6 +438,8 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
         case kMultiRetrig:
             if (p >> 4) c.retrigVolume = p >> 4;
             if (low) c.retrigSpeed = low;
+            // FT2 counts the first tick too when no note starts on it (not with R00).(not with R00).
+            if (cell.note == 0 && p != 0) multiRetrig(c);
             break;
         case kTremor: if (p) c.tremorParameter = p; break;
         case kExtraFine:
@@ -444,6 +482,7 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
                     if (low == 0) {
                         c.volume = 0;
                         c.outVolume = 0;
+                        c.volumeSet = 1;
                     }
                     break;
                 case 0xE:
@@ -493,20 +532,16 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
             s.globalVolume = clampVolume(s.globalVolume);
             break;
         }
-        case kKeyOffEffect: if (tick == p) keyOff(c); break;
+        case kKeyOffEffect:
+            if (tick == p) keyOff(c);
+            break;
         case kPanningSlide: {
             const uint8_t g = c.panningSlideSpeed;
             if (g & 0xF0) c.panning = clampPanning(c.panning + (g >> 4));
             else c.panning = clampPanning(c.panning - (g & 0x0F));
             break;
         }
-        case kMultiRetrig:
-            if (c.retrigSpeed && ++c.retrigCounter >= c.retrigSpeed) {
-                c.retrigCounter = 0;
-                doMultiRetrigVolume(c);
-                retrigger(c);
-            }
-            break;
+        case kMultiRetrig: multiRetrig(c); break;
         case kTremor: {
             if (c.tremorCounter == 0) {
                 c.tremorOn = !c.tremorOn;
@@ -514,6 +549,8 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
             }
             --c.tremorCounter;
             c.outVolume = c.tremorOn ? c.volume : 0;
+            c.tremorMuted = c.tremorOn ? 0 : 1;
+            c.volumeSet = 1;
             break;
         }
         case kExtended:
@@ -525,6 +562,7 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
                     if (tick == low) {
                         c.volume = 0;
                         c.outVolume = 0;
+                        c.volumeSet = 1;
                     }
                     break;
                 case 0xD:
@@ -547,8 +585,23 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         instrument = 0;
     }
     if (instrument) c.instrumentNumber = instrument;
+    // A delayed note restarts the instrument as if its number stood next to it;
+    // a note delay without a note plays the last note again (volume kept).
+    if (delayed && note && note != kXmKeyOff && !instrument) instrument = c.instrumentNumber;
+    if (delayed && note == 0 && c.note) note = c.note;
     const bool porta = cell.effect == kTonePorta || cell.effect == kTonePortaVolumeSlide || (cell.volume >> 4) == 0xF;
-    if (note == kXmKeyOff) {
+    if (note == kXmKeyOff && delayed) {
+        // A delayed key-off only restarts the envelopes of an instrument that
+        // has a volume envelope; without one it mutes, but sets no fade-out.
+        if (c.instrument && c.instrument->volumeEnvelope.enabled) {
+            startEnvelope(c.volumeEnvelope);
+            startEnvelope(c.panningEnvelope);
+        } else {
+            c.volume = 0;
+            c.outVolume = 0;
+            c.volumeSet = 1;
+        }
+    } else if (note == kXmKeyOff) {
         keyOff(c);
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
@@ -562,22 +615,26 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         resetVolumes(c);
         if (note != kXmKeyOff) startInstrument(c);
     }
-    (void)delayed;
-    volumeColumnFirstTick(c, cell.volume);
+    // On the tick a delayed note starts, an instrument number next to it keeps
+    // the volume column's slides from running (FT2 breaks fine slides so).
+    const uint8_t kind = cell.volume >> 4;
+    const bool slide = kind == 0x6 || kind == 0x7 || kind == 0x8 || kind == 0x9;
+    if (!(delayed && cell.instrument && slide)) volumeColumnFirstTick(c, cell.volume);
 }
 
 void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
 {
     c.cell = cell;
-    c.vibratoActive = 0;
     const bool delay = cell.effect == kExtended && (cell.parameter >> 4) == 0xD && (cell.parameter & 0xF);
     if (!delay) processNote(s, c, cell, false);
     effectFirstTick(s, c, cell);
     // A row without a vibrato sounds the plain period again.
     const bool vibrato = cell.effect == kVibrato || cell.effect == kVibratoVolumeSlide || (cell.volume >> 4) == 0xB;
     if (!vibrato && cell.effect != kArpeggio) c.outPeriod = c.period;
+    if (cell.effect == kVibrato || cell.effect == kVibratoVolumeSlide) doVibrato(c, false);
+    if (cell.effect == kTremolo) doTremolo(c, false);
     if (cell.effect == kArpeggio) c.outPeriod = c.period;
-    if (cell.effect != kTremolo && cell.effect != kTremor) c.outVolume = c.volume;
+    // The volume tremolo or tremor left stays until a volume command sets another (as in FT2).
 }
 
 // ---------------------------------------------------------------------------
@@ -629,9 +686,12 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
             c.fadeoutVolume -= ins->fadeout;
             if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;
         }
-        if (ins->volumeEnvelope.enabled) envelopeVolume = advanceEnvelope(c.volumeEnvelope, ins->volumeEnvelope, c.keyOff);
+        // A key-off lands after FT2 has moved the envelopes on for that tick.
+        const bool released = c.keyOff && !c.keyOffLate;
+        c.keyOffLate = 0;
+        if (ins->volumeEnvelope.enabled) envelopeVolume = advanceEnvelope(c.volumeEnvelope, ins->volumeEnvelope, released);
         if (ins->panningEnvelope.enabled) {
-            const int32_t e = advanceEnvelope(c.panningEnvelope, ins->panningEnvelope, c.keyOff);
+            const int32_t e = advanceEnvelope(c.panningEnvelope, ins->panningEnvelope, released);
             const int32_t room = 128 - (panning < 128 ? 128 - panning : panning - 128);
             panning = clampPanning(panning + (((e - 32) * room) >> 5));
         }
@@ -645,15 +705,20 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
                 c.autoVibratoSweep = 0;
             }
         }
-        // The position moves on before it is read, as the square wave shows against FT2.
+        // The position moves on before it is read; the product rounds toward zero
+        // (rounding down would bend every note flat by half a unit on average).
         c.autoVibratoPosition = (c.autoVibratoPosition + ins->vibratoRate) & 0xFF;
         const int32_t v = autoVibratoValue(ins->vibratoType, c.autoVibratoPosition);
-        period += (v * c.autoVibratoAmplitude) >> 14;
+        period += (v * c.autoVibratoAmplitude) / 16384;
     }
     o.step = periodStep(linear(s), period);
-    const double volume = (c.outVolume / 64.0) * (envelopeVolume / 64.0) * (c.fadeoutVolume / 32768.0) *
+    // A tremor's silence outlasts volume commands until an instrument number
+    // ends it (as libopenmpt plays it).
+    const double volume = (c.tremorMuted ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 64.0) * (c.fadeoutVolume / 32768.0) *
                           (s.globalVolume / 64.0);
     voiceGain(volume, panning, static_cast<PanLaw>(s.panLaw), o.gainLeft, o.gainRight);
+    o.quickRamp = c.volumeSet;
+    c.volumeSet = 0;
 }
 
 bool markVisited(ReplayState& s)
@@ -712,19 +777,25 @@ void nextRow(ReplayState& s)
     s.jumpOrder = s.order;
 }
 
-// FT2 pans with its square-root law. Modules other trackers wrote were mixed
-// with a linear law there (and play that way in libopenmpt, the reference);
-// OpenMPT writes the square-root law into its modules from version 1.23 on.
-uint8_t panLawFor(const Song& song)
+// OpenMPT before version 1.23 played XM modules with a linear pan law and
+// all eight finetune bits; modules it wrote then sound that way in libopenmpt,
+// the reference, and so here. From 1.23 on they play as FT2 plays.
+bool writtenByEarlyOpenmpt(const Song& song)
 {
     const char* name = song.trackerName;
-    if (std::strncmp(name, "FastTracker", 11) == 0) return kSquareRootPanLaw;
-    if (std::strncmp(name, "OpenMPT ", 8) == 0) {
-        const int32_t major = std::atoi(name + 8);
-        const char* dot = std::strchr(name + 8, '.');
-        const int32_t minor = dot ? std::atoi(dot + 1) : 0;
-        return (major > 1 || (major == 1 && minor >= 23)) ? kSquareRootPanLaw : kLinearPanLaw;
-    }
+    if (std::strncmp(name, "OpenMPT ", 8) != 0) return false;
+    const int32_t major = std::atoi(name + 8);
+    const char* dot = std::strchr(name + 8, '.');
+    const int32_t minor = dot ? std::atoi(dot + 1) : 0;
+    return major < 1 || (major == 1 && minor < 23);
+}
+
+// FT2 pans with its square-root law. Modules other trackers wrote were mixed
+// with a linear law there (and play that way in libopenmpt).
+uint8_t panLawFor(const Song& song)
+{
+    if (std::strncmp(song.trackerName, "FastTracker", 11) == 0) return kSquareRootPanLaw;
+    if (std::strncmp(song.trackerName, "OpenMPT ", 8) == 0 && !writtenByEarlyOpenmpt(song)) return kSquareRootPanLaw;
     return kLinearPanLaw;
 }
 
@@ -745,12 +816,12 @@ void startReplay(ReplayState& state, const Song& song, uint8_t* visitedRows, boo
     state.speed = song.defaultSpeed > 0 ? song.defaultSpeed : 6;
     state.tempo = song.defaultTempo > 0 ? song.defaultTempo : 125;
     state.globalVolume = 64;
-    state.fullFinetune = std::strncmp(song.trackerName, "OpenMPT ", 8) == 0 ? 1 : 0;
+    state.fullFinetune = writtenByEarlyOpenmpt(song) ? 1 : 0;
     state.panLaw = panLawFor(song);
     for (int32_t i = 0; i < kXmMaxChannels; ++i) {
         ReplayChannel& c = state.channels[i];
         c.panning = 128;
-        c.tremorOn = 1;
+        c.tremorOn = 0;
         c.completedLoopOrder = -1;
         c.completedLoopRow = -1;
         c.completedLoopEndRow = -1;

@@ -9,14 +9,20 @@
 // The replay keeps speed (ticks per row), tempo (BPM), the order position, the
 // row, and per channel the note, sample, period, volume, panning, envelopes and
 // every effect memory. After each tick every channel's `out` holds its voice's
-// step (32.32 frames per output frame at 44,100 Hz), its gains (16.16, FT2's
-// pan law and 0.375 full-scale voice) and whether the voice restarts or stops;
-// the caller clears the restart/stop requests once it has acted on them.
+// step (32.32 frames per output frame at 44,100 Hz), its gains (16.16, the pan
+// law of the module's tracker and a 0.375 full-scale voice), whether they were
+// set (quickRamp: ramp there fast) or slid (ramp over the tick, as envelopes,
+// fades, slides and tremolo do in libopenmpt), and whether the voice restarts
+// or stops; the caller clears the restart/stop requests once it has acted on them.
 //
-// The song has ended when the order list runs out or when a row plays a second
-// time (a jump back that would repeat the song); `ended` then stays true. With
-// stopAtEnd false the replay carries on from the restart position regardless.
-// Periods follow FT2: linear 7680 - 64 * note - finetune / 8 * 4, Amiga 4x classic.
+// With stopAtEnd the song has ended when a row is about to play a second time
+// (the order list wrapping to a row already heard, or a jump back); a pattern
+// loop's repeats do not count, but two loops that would take turns for ever do.
+// With stopAtEnd false it has ended once the order list has run out; playback
+// carries on from the restart position regardless.
+// Periods follow FT2: linear 7680 - 64 * note - finetune / 2 (finetune keeping
+// its top five bits, except in modules early OpenMPT versions wrote), Amiga the
+// classic periods times four.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +40,7 @@ struct VoiceRequest {
     uint64_t step;            // 32.32
     int32_t gainLeft;         // 16.16
     int32_t gainRight;
+    uint8_t quickRamp;        // a volume or panning was set: ramp in 5 ms, not over the tick
 };
 
 struct ReplayChannel {
@@ -48,10 +55,12 @@ struct ReplayChannel {
     int32_t outPeriod;              // period with vibrato and arpeggio
     int32_t portaTarget;
     int32_t portaSpeed;
+    int32_t portaDirection;         // +1 period rises to the target, -1 falls, 0 there
     int32_t volume;                 // 0..64
     int32_t outVolume;              // with tremolo and tremor
     int32_t panning;                // 0..255
     uint8_t keyOff;
+    uint8_t keyOffLate;             // the key was released on this tick (envelopes still hold)
     int32_t fadeoutVolume;          // 0..32768
     EnvelopeState volumeEnvelope;
     EnvelopeState panningEnvelope;
@@ -64,11 +73,11 @@ struct ReplayChannel {
     uint8_t volumeSlideSpeed, fineVolumeUpSpeed, fineVolumeDownSpeed;
     uint8_t globalVolumeSlideSpeed, panningSlideSpeed, sampleOffset;
     uint8_t retrigVolume, retrigSpeed, retrigCounter;
-    uint8_t tremorParameter, tremorCounter, tremorOn;
+    uint8_t tremorParameter, tremorCounter, tremorOn, tremorMuted;
     uint8_t vibratoSpeed, vibratoDepth, vibratoPosition, vibratoWaveform;
     uint8_t tremoloSpeed, tremoloDepth, tremoloPosition, tremoloWaveform;
     uint8_t glissando;
-    uint8_t vibratoActive;          // vibrato ran this row: tick 0 keeps its offset
+    uint8_t volumeSet;              // this tick set (not slid) the volume or panning
     int32_t vibratoOffset;
     int32_t loopRow;                // E60
     int32_t loopCount;
@@ -83,7 +92,7 @@ struct ReplayState {
     uint8_t* visitedRows;           // kVisitedRowBytes, one bit per order and row
     uint8_t stopAtEnd;
     uint8_t ended;
-    uint8_t fullFinetune;           // all eight finetune bits count (modules OpenMPT wrote)
+    uint8_t fullFinetune;           // all eight finetune bits count (modules early OpenMPT versions wrote)
     uint8_t panLaw;                 // PanLaw: square root for FT2's modules, linear for most others
     int32_t speed;                  // ticks per row
     int32_t tempo;                  // BPM

@@ -101,6 +101,27 @@ const EffectCase kCases[] = {
          XmBuildSample s = sawCycle(300, true); s.loopType = 2; s.loopStart = 100; s.loopLength = 200;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 8, 0, {G4, 3, 0, 0, 0}); }},
+    {"vibrato waveforms at a high pitch", [](XmBuild& b) {
+         b.instruments.push_back(singleSampleInstrument(sawCycle(32, true)));
+         b.patterns[0].rows = 32;
+         for (uint8_t wave = 0; wave < 3; ++wave) {
+             const int row = 10 * wave;
+             cell(b, row, 0, {65, 3, 0, 0xE, static_cast<uint8_t>(0x40 | wave)});
+             for (int r = row + 1; r < row + 10; ++r) cell(b, r, 0, {0, 0, 0, 0x4, static_cast<uint8_t>(wave == 1 ? 0x1F : 0x5A)});
+         } }},
+    {"tremolo", [](XmBuild& b) {
+         b.instruments.push_back(singleSampleInstrument(sawCycle(32, true)));
+         cell(b, 0, 0, {65, 3, 0x30, 0, 0});
+         for (int r = 1; r < 12; ++r) cell(b, r, 0, {0, 0, 0, 0x7, static_cast<uint8_t>(r < 6 ? 0x48 : 0x2C)}); }},
+    {"instrument auto-vibrato", [](XmBuild& b) {
+         b.patterns[0].rows = 32;
+         for (uint8_t type = 0; type < 4; ++type) {
+             XmBuildInstrument v = singleSampleInstrument(sawCycle(32, true));
+             v.vibratoType = type; v.vibratoSweep = type == 0 ? 24 : 0; v.vibratoDepth = type == 0 ? 2 : 9; v.vibratoRate = 12;
+             b.instruments.push_back(v);
+             cell(b, 8 * type, 0, {65, static_cast<uint8_t>(3 + type), 0, 0, 0});
+         }
+         cell(b, 4, 0, {0, 0, 0, 0x4, 0x54}); }},
     {"amiga periods", [](XmBuild& b) {
          b.linearFrequencies = false;
          cell(b, 0, 0, {C4, 1, 0, 0x1, 0x04}); cell(b, 4, 0, {G4, 1, 0, 0x4, 0x46}); cell(b, 8, 0, {C3, 1, 0, 0x3, 0x00}); }},

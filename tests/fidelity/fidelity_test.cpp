@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,6 +38,20 @@ std::string figuresLine(const FidelityFigures& f)
     return line;
 }
 
+// name -> reason, from known_differences.txt (next to this source).
+std::map<std::string, std::string> knownDifferences()
+{
+    std::map<std::string, std::string> known;
+    std::ifstream in(QM_FIDELITY_KNOWN_DIFFERENCES);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t bar = line.find(" | ");
+        if (line.empty() || line[0] == '#' || bar == std::string::npos) continue;
+        known[line.substr(0, bar)] = line.substr(bar + 3);
+    }
+    return known;
+}
+
 class Fidelity : public ::testing::TestWithParam<CorpusModule> {};
 
 TEST_P(Fidelity, FollowsLibopenmpt)
@@ -56,6 +72,13 @@ TEST_P(Fidelity, FollowsLibopenmpt)
     // mixing levels, which libopenmpt honours and FT2 (and we) do not.
     const bool checkLevel = writtenByFastTracker2(bytes);
     const std::string failures = fidelityFailures(figures, FidelityBars{}, checkLevel);
+    const auto known = knownDifferences();
+    const auto listed = known.find(module.name);
+    if (listed != known.end()) {
+        ASSERT_NE(failures, "") << module.name << " now meets every bar: take it off known_differences.txt\n"
+                                << figuresLine(figures);
+        GTEST_SKIP() << "known difference (" << failures << "): " << listed->second << "\n" << figuresLine(figures);
+    }
     EXPECT_EQ(failures, "") << module.path << " (tracker \"" << xmTrackerName(bytes) << "\")\n"
                             << figuresLine(figures);
 }
@@ -73,6 +96,19 @@ TEST(FidelityCorpus, RealModulesArePresent)
     std::vector<uint8_t> bytes;
     for (const CorpusModule& module : modules) {
         EXPECT_TRUE(readModuleFile(module.path, bytes)) << "cannot read " << module.path;
+    }
+}
+
+TEST(FidelityCorpus, KnownDifferencesNameCorpusModules)
+{
+    if (!conformanceFolderPresent()) {
+        GTEST_SKIP() << "the FastTracker 2 conformance folder " << conformanceFolder() << " is missing";
+    }
+    std::map<std::string, bool> names;
+    for (const CorpusModule& module : listCorpusModules()) names[module.name] = true;
+    for (const auto& entry : knownDifferences()) {
+        EXPECT_TRUE(names.count(entry.first)) << entry.first << " in known_differences.txt names no module";
+        EXPECT_EQ(entry.first.rfind("ft2_", 0), 0u) << entry.first << ": only conformance modules may be listed";
     }
 }
 

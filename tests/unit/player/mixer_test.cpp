@@ -78,9 +78,11 @@ TEST(Mixer, NoteStartAndCutRampOverFiveMilliseconds)
     std::vector<int32_t> out = mix(v, 400);
     const int32_t full = out[2 * 399];
     EXPECT_NEAR(full, 12287, 2);
-    EXPECT_EQ(out[0], 0);  // starts from silence
-    // Reaches full level after kRampFrames, never faster than the ramp allows.
+    // Reaches full level after kRampFrames, never faster than the ramp allows,
+    // starting from silence (the first frame is one step up).
     const int32_t maxStep = full / kRampFrames + 2;
+    EXPECT_GT(out[0], 0);
+    EXPECT_LE(out[0], maxStep);
     for (int i = 1; i < 400; ++i) EXPECT_LE(std::abs(out[2 * i] - out[2 * i - 2]), maxStep) << i;
     EXPECT_NEAR(out[2 * (kRampFrames - 1)], full, maxStep);
     // A cut (gain 0) ramps down just as gently, then the voice goes idle once released.
@@ -117,8 +119,8 @@ TEST(Mixer, LoopsRunForExactlyTheirLength)
         uint8_t type;
         int32_t period;  // output frames of one pass through the loop at step 1
     };
-    // A ping-pong loop plays there and back, its end and start frames twice:
-    // exactly twice its length, so it never drifts against a forward loop.
+    // A ping-pong loop plays there and back in exactly twice its length, so
+    // it never drifts against a forward loop of the unrolled data.
     const Case cases[] = {{kXmForwardLoop, 7}, {kXmPingPongLoop, 14}};
     for (const Case& c : cases) {
         std::vector<int16_t> data(12);
@@ -141,9 +143,13 @@ TEST(Mixer, LoopsRunForExactlyTheirLength)
         for (int i = 5 + c.period; i < 2000; ++i)
             ASSERT_EQ(frameSeen[i], frameSeen[i - c.period]) << "type " << int(c.type) << " frame " << i;
         if (c.type == kXmPingPongLoop) {
+            // There and back: ..., 10, 11, 11, 11, 10, ..., 6, 5, 6, ... (the
+            // end frame held for two steps, the start frame for none).
             EXPECT_EQ(frameSeen[11], 11);
             EXPECT_EQ(frameSeen[12], 11);
-            EXPECT_EQ(frameSeen[18], 5);
+            EXPECT_EQ(frameSeen[13], 11);
+            EXPECT_EQ(frameSeen[14], 10);
+            EXPECT_EQ(frameSeen[18], 6);
             EXPECT_EQ(frameSeen[19], 5);
             EXPECT_EQ(frameSeen[20], 6);
         } else {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "player/mixer.hpp"
 #include "player/xm_loader.hpp"
 #include "support/xm_builder.hpp"
 
@@ -114,6 +115,38 @@ TEST(Render, LoopModeContinuesFromTheRestartPosition)
     for (int i = 0; i < 100; ++i) total += renderFrames(*p, buffer.data(), 4096);
     EXPECT_EQ(total, 100 * 4096);
     EXPECT_TRUE(playbackEnded(*p));
+}
+
+TEST(Render, SetVolumesRampIn5MsSlidesRampOverTheWholeTick)
+{
+    // A constant sample, hard left: the output is the gain itself.
+    XmBuild b = simpleXmBuild(1);
+    b.patterns[0].rows = 3;
+    XmBuildSample dc;
+    dc.is16Bit = true;
+    dc.data16.assign(1000, 20000);
+    dc.loopType = 1;
+    dc.loopLength = 1000;
+    dc.panning = 0;
+    b.instruments.push_back(singleSampleInstrument(dc));
+    xmCell(b, 0, 0, 0) = {49, 1, 0, 0, 0};
+    xmCell(b, 0, 1, 0) = {0, 0, 0, 0xC, 16};    // set: 64 -> 16 at row 1, tick 0
+    xmCell(b, 0, 2, 0) = {0, 0, 0, 0xA, 0x20};  // slide: 16 -> 18 on row 2, tick 1
+    const SongPtr song = load(b);
+    ASSERT_NE(song, nullptr);
+    const std::vector<int16_t> out = renderAll(*song, kStopAtSongEnd, 3 * 6 * 882, 0);
+    ASSERT_EQ(out.size(), 2u * 3 * 6 * 882);
+    const auto left = [&](int32_t frame) { return static_cast<int32_t>(out[2 * frame]); };
+    const int32_t full = left(6 * 882 - 1);
+    const int32_t quarter = left(7 * 882 - 1);
+    EXPECT_NEAR(full, 7500, 2);  // 20000 * 0.375
+    EXPECT_NEAR(quarter, 1875, 2);
+    EXPECT_NEAR(left(6 * 882 + kRampFrames), quarter, 2);  // there within 5 ms
+    const int32_t slid = left(14 * 882 - 1);
+    EXPECT_NEAR(slid, 1875 * 18 / 16, 2);
+    // The slide's tick (row 2, tick 1) moves the level evenly across all its frames.
+    EXPECT_NEAR(left(13 * 882 + 441), (quarter + slid) / 2, 3);
+    EXPECT_LT(left(13 * 882 + 441), slid - 50);
 }
 
 TEST(Render, RefusesNullSong)

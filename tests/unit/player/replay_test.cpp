@@ -109,6 +109,46 @@ TEST(Replay, PatternLoopRepeatsTheRowsAndTheSongStillEnds)
     EXPECT_TRUE(r.state.ended);
 }
 
+TEST(Replay, TwoLoopsToOneStartRowThatTakeTurnsForEverEndTheSong)
+{
+    // E61 on row 2 and again on row 3, both back to row 1: FT2 would play
+    // 1 2 3 1 2 3 ... for ever; the song ends when that cycle begins.
+    XmBuild b = toneModule();
+    b.patterns[0].rows = 5;
+    xmCell(b, 0, 1, 0) = {0, 0, 0, 0xE, 0x60};
+    xmCell(b, 0, 2, 0) = {0, 0, 0, 0xE, 0x61};
+    xmCell(b, 0, 3, 0) = {0, 0, 0, 0xE, 0x61};
+    Replay r(b);
+    std::vector<int32_t> rows;
+    for (int i = 0; i < 40 && !r.state.ended; ++i) {
+        rows.push_back(r.state.row);
+        r.ticks(6);
+    }
+    EXPECT_EQ(rows, (std::vector<int32_t>{0, 1, 2, 1, 2, 3}));
+    EXPECT_TRUE(r.state.ended);
+}
+
+TEST(Replay, AnOuterLoopMayRunAnInnerLoopAgain)
+{
+    // Channel 0 loops rows 0..1 once; channel 1 loops rows 1..3 twice and
+    // takes channel 0's loop round again each time.
+    XmBuild b = toneModule();
+    b.patterns[0].rows = 5;
+    xmCell(b, 0, 0, 0) = {0, 0, 0, 0xE, 0x60};
+    xmCell(b, 0, 1, 0) = {0, 0, 0, 0xE, 0x61};
+    xmCell(b, 0, 1, 1) = {0, 0, 0, 0xE, 0x60};
+    xmCell(b, 0, 3, 1) = {0, 0, 0, 0xE, 0x62};
+    Replay r(b);
+    int rowsPlayed = 0;
+    for (int i = 0; i < 100 && !r.state.ended; ++i) {
+        ++rowsPlayed;
+        r.ticks(6);
+    }
+    EXPECT_TRUE(r.state.ended);
+    // 0 1 0 1 2 3, then twice: 1 (ch 0 loops again) 0 1 2 3, then 4.
+    EXPECT_EQ(rowsPlayed, 6 + 2 * 5 + 1);
+}
+
 TEST(Replay, JumpBackEndsTheSongButLoopModePlaysOn)
 {
     XmBuild b = toneModule();
