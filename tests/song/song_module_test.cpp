@@ -25,7 +25,7 @@ uint64_t fingerprint(const std::vector<uint8_t>& bytes)
 // Changes with every change to the score, the instruments or the writer: update
 // it together with them. A change nobody made (another compiler, another
 // machine, a floating-point difference) is what this catches.
-constexpr uint64_t kPinnedFingerprint = 0xcd269c4f0cec4f12ull;
+constexpr uint64_t kPinnedFingerprint = 0xb6691e6c9132327full;
 
 struct LoadedSong {
     std::vector<uint8_t> bytes;

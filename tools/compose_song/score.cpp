@@ -478,7 +478,7 @@ XmOutModule composeSong()
 
     XmOutModule module;
     module.name = "Quillmere";
-    module.trackerName = "Quillmere compose-song";
+    module.trackerName = "Quillmere composer";  // the field holds 20 characters
     module.channelCount = kSongChannels;
     module.restartPosition = kSongIntroOrders;
     module.linearFrequencies = true;
