@@ -51,16 +51,25 @@ int32_t notePeriod(bool linear, int32_t note, int32_t finetune)
     return (sum << 1) >> octave;
 }
 
-double periodFrequency(bool linear, int32_t period)
+double periodFrequency(bool linear, int32_t period, PeriodWrap wrap)
 {
     if (period <= 0) return 0.0;
-    if (linear) return 8363.0 * std::pow(2.0, (4608 - period) / 768.0);
-    return 8363.0 * 1712.0 / period;
+    if (!linear) return 8363.0 * 1712.0 / period;
+    constexpr int32_t kOctave = 12 * kLinearPeriodsPerSemitone;
+    int32_t p = period;
+    if (wrap == kFt2PeriodWrap) {
+        p %= 32 * kOctave;
+    } else {
+        const int32_t rest = p % kOctave;
+        const int32_t octave = p / kOctave + (rest >= 256 ? 1 : 0);
+        if (octave >= 20) p = (octave - 22 - 32 * ((octave - 20) / 32)) * kOctave + rest;
+    }
+    return 8363.0 * std::pow(2.0, (4608 - p) / 768.0);
 }
 
-uint64_t periodStep(bool linear, int32_t period)
+uint64_t periodStep(bool linear, int32_t period, PeriodWrap wrap)
 {
-    const double hz = periodFrequency(linear, period);
+    const double hz = periodFrequency(linear, period, wrap);
     const double step = hz / kOutputRate * 4294967296.0;
     if (step >= 1.8e19) return UINT64_C(0xFFFFFFFFFFFFFFFF) >> 1;
     return static_cast<uint64_t>(step);
@@ -73,8 +82,9 @@ int32_t periodPlusSemitones(bool linear, int32_t period, int32_t semitones, int3
         // The base is first rounded to the nearest semitone of this finetune.
         const int32_t base = roundPeriodToSemitone(true, period, finetune);
         const int32_t p = base - semitones * kLinearPeriodsPerSemitone;
-        // The arpeggio never goes above pattern note 96 (B-7) at finetune 0.
-        const int32_t limit = notePeriod(true, 95, 0);
+        // The arpeggio never goes above note 96 (0-based: C-8, one past the
+        // last pattern note) at finetune 0, whatever the base note's own range.
+        const int32_t limit = notePeriod(true, 96, 0);
         return p < limit ? limit : p;
     }
     const double p = period * std::pow(2.0, -semitones / 12.0);
@@ -86,8 +96,9 @@ int32_t roundPeriodToSemitone(bool linear, int32_t period, int32_t finetune)
     if (period <= 0) return period;
     if (linear) {
         const int32_t offset = 7680 - finetune / 2;
-        int32_t note = (offset - period + kLinearPeriodsPerSemitone / 2) / kLinearPeriodsPerSemitone;
-        if (offset - period + 32 < 0) note = 0;
+        // Exactly half way between two semitones goes to the lower one.
+        int32_t note = (offset - period + kLinearPeriodsPerSemitone / 2 - 1) / kLinearPeriodsPerSemitone;
+        if (offset - period + kLinearPeriodsPerSemitone / 2 - 1 < 0) note = 0;
         if (note > kNoteCountWithTranspose - 1) note = kNoteCountWithTranspose - 1;
         return offset - note * kLinearPeriodsPerSemitone;
     }

@@ -16,12 +16,21 @@
 constexpr int32_t kLinearPeriodsPerSemitone = 64;
 
 int32_t notePeriod(bool linear, int32_t note, int32_t finetune);
+// How a linear period slid down far past the table (FT2's 16-bit period,
+// 0..65535) turns into a frequency: FT2's octave shift wraps every 32
+// octaves; modules other trackers wrote play with the octave taken from
+// period + 512 and the result two octaves up once that octave reaches 20 (as
+// libopenmpt plays them). Both are the plain scale below period 14848.
+enum PeriodWrap : uint8_t { kFt2PeriodWrap, kShiftedPeriodWrap };
 // Hz for a period; 0 for a period of 0.
-double periodFrequency(bool linear, int32_t period);
+double periodFrequency(bool linear, int32_t period, PeriodWrap wrap = kFt2PeriodWrap);
 // The mixer's position step at the output rate (44,100 Hz), 32.32 fixed point.
-uint64_t periodStep(bool linear, int32_t period);
+uint64_t periodStep(bool linear, int32_t period, PeriodWrap wrap = kFt2PeriodWrap);
 // The period `semitones` above `period` (arpeggio): linear periods move by 64
-// units per semitone; Amiga periods by the ratio of the equal-tempered scale.
+// units per semitone from `period` rounded to its semitone, up to note 96
+// (C-8) at finetune 0 at most; Amiga periods by the ratio of the
+// equal-tempered scale.
 int32_t periodPlusSemitones(bool linear, int32_t period, int32_t semitones, int32_t finetune);
-// The period of the semitone nearest `period` for this finetune (glissando).
+// The period of the semitone nearest `period` for this finetune (glissando,
+// arpeggio); a period exactly half way goes to the lower semitone.
 int32_t roundPeriodToSemitone(bool linear, int32_t period, int32_t finetune);

@@ -50,6 +50,13 @@ const XmInstrument* instrumentFor(const ReplayState& s, int32_t number)
 
 bool linear(const ReplayState& s) { return s.song->linearFrequencies != 0; }
 
+// Periods slid past the table sound as FT2 plays them in FT2's own modules,
+// as libopenmpt plays them in everyone else's.
+PeriodWrap periodWrap(const ReplayState& s)
+{
+    return std::strncmp(s.song->trackerName, "FastTracker", 11) == 0 ? kFt2PeriodWrap : kShiftedPeriodWrap;
+}
+
 // FT2 uses only the top five bits of a finetune (16 steps per semitone);
 // modules early OpenMPT versions wrote keep all eight (writtenByEarlyOpenmpt).
 int32_t effectiveFinetune(const ReplayState& s, int32_t finetune)
@@ -347,6 +354,7 @@ void patternLoop(ReplayState& s, ReplayChannel& c, int32_t count)
         return;
     }
     bool starting = false;
+    s.rowsSinceLoopStep = 0;
     if (c.loopCount == 0) {
         c.loopCount = count;
         starting = true;
@@ -356,6 +364,12 @@ void patternLoop(ReplayState& s, ReplayChannel& c, int32_t count)
             c.completedLoopOrder = s.order;
             c.completedLoopRow = c.loopRow;
             c.completedLoopEndRow = s.row;
+            // Rows a running loop passes are not marked (enterRow); once it
+            // has run out, its own rows count as heard.
+            for (int32_t r = c.loopRow; r <= s.row; ++r) {
+                const int32_t bit = s.order * 256 + r;
+                s.visitedRows[bit >> 3] |= static_cast<uint8_t>(1u << (bit & 7));
+            }
         }
     }
     if (c.loopCount > 0) {
@@ -368,6 +382,7 @@ void patternLoop(ReplayState& s, ReplayChannel& c, int32_t count)
         // again (the same E6x row) is no such case.
         const bool restartOfFinishedLoop = starting && c.completedLoopOrder == s.order &&
                                            c.completedLoopRow == c.loopRow && c.completedLoopEndRow != s.row;
+        if (restartOfFinishedLoop) s.loopsTakeTurns = 1;
         if (!restartOfFinishedLoop) {
             for (int32_t r = c.loopRow; r <= s.row; ++r) {
                 const int32_t bit = s.order * 256 + r;
@@ -634,6 +649,11 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     if (cell.effect == kVibrato || cell.effect == kVibratoVolumeSlide) doVibrato(c, false);
     if (cell.effect == kTremolo) doTremolo(c, false);
     if (cell.effect == kArpeggio) c.outPeriod = c.period;
+    // With glissando a tone portamento keeps sounding the semitone it reached
+    // on the row's first tick too, not the period underneath.
+    const bool tonePorta = cell.effect == kTonePorta || cell.effect == kTonePortaVolumeSlide || (cell.volume >> 4) == 0xF;
+    if (c.glissando && tonePorta && c.period)
+        c.outPeriod = roundPeriodToSemitone(linear(s), c.period, effectiveFinetune(s, c.finetune));
     // The volume tremolo or tremor left stays until a volume command sets another (as in FT2).
 }
 
@@ -711,7 +731,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
         const int32_t v = autoVibratoValue(ins->vibratoType, c.autoVibratoPosition);
         period += (v * c.autoVibratoAmplitude) / 16384;
     }
-    o.step = periodStep(linear(s), period);
+    o.step = periodStep(linear(s), period, periodWrap(s));
     // A tremor's silence outlasts volume commands until an instrument number
     // ends it (as libopenmpt plays it).
     const double volume = (c.tremorMuted ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 64.0) * (c.fadeoutVolume / 32768.0) *
@@ -731,6 +751,14 @@ bool markVisited(ReplayState& s)
     return seen;
 }
 
+bool loopRunning(const ReplayState& s)
+{
+    for (int32_t i = 0; i < s.song->channelCount; ++i) {
+        if (s.channels[i].loopCount > 0) return true;
+    }
+    return false;
+}
+
 void enterRow(ReplayState& s, int32_t order, int32_t row)
 {
     // A row past the pattern's end ends the pattern at once (FT2 jumps there all the same).
@@ -748,6 +776,17 @@ void enterRow(ReplayState& s, int32_t order, int32_t row)
     }
     s.order = order;
     s.row = row;
+    if (s.loopsTakeTurns) {
+        s.loopsTakeTurns = 0;
+        if (s.stopAtEnd) s.ended = 1;
+        return;
+    }
+    // While a pattern loop still has repeats to run, FT2 keeps its count across
+    // jumps and pattern ends, so rows it passes (even ones heard before) are not
+    // the song coming round again, and are not marked. A loop left for good by
+    // a jump would never count down: once more rows have passed than the order
+    // list holds without any E6x counting, the song goes round for ever.
+    if (loopRunning(s) && ++s.rowsSinceLoopStep <= s.orderListRows) return;
     if (markVisited(s) && s.stopAtEnd) s.ended = 1;
 }
 
@@ -769,6 +808,10 @@ void nextRow(ReplayState& s)
             row = s.breakRow;
             s.breakRow = 0;
             ++order;
+            // A carried row the next pattern does not have starts it at row 0,
+            // as libopenmpt plays it (FT2 goes on to the pattern after that).
+            const int32_t next = order >= s.song->orderCount ? s.song->restartPosition : order;
+            if (row >= patternRows(s, next)) row = 0;
         }
     }
     s.positionJump = 0;
@@ -828,6 +871,7 @@ void startReplay(ReplayState& state, const Song& song, uint8_t* visitedRows, boo
         startEnvelope(c.volumeEnvelope);
         startEnvelope(c.panningEnvelope);
     }
+    for (int32_t i = 0; i < song.orderCount; ++i) state.orderListRows += patternRows(state, i);
     enterRow(state, 0, 0);
     state.ended = 0;
     state.jumpOrder = state.order;

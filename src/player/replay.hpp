@@ -107,6 +107,9 @@ struct ReplayState {
     uint8_t loopJump;               // E6x jumps back
     int32_t jumpOrder;              // the order before the one to go to
     int32_t breakRow;               // row to start at (FT2 keeps it past a loop)
+    uint8_t loopsTakeTurns;         // a loop restarted one that ran out: ended at the next row
+    int32_t rowsSinceLoopStep;      // rows entered while a loop runs since an E6x last counted
+    int32_t orderListRows;          // rows of the whole order list once through
     int64_t tickCount;              // ticks played since the start
     ReplayChannel channels[kXmMaxChannels];
 };

@@ -51,6 +51,18 @@ TEST(Periods, FrequenciesFollowFt2Formulas)
     EXPECT_EQ(periodFrequency(true, 0), 0.0);
 }
 
+TEST(Periods, PeriodsFarPastTheTableWrapByOctaves)
+{
+    const double plain = 8363.0 * std::pow(2.0, (4608 - 14847) / 768.0);
+    // Below period 14848 both readings are the plain scale.
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 14847, kFt2PeriodWrap), plain);
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 14847, kShiftedPeriodWrap), plain);
+    // FT2: every 32 octaves the scale starts again.
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 4608 + 32 * 768, kFt2PeriodWrap), 8363.0);
+    // Other trackers' modules: from octave 20 on, the octave plays as 22 octaves lower.
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 20 * 768, kShiftedPeriodWrap), 8363.0 * std::pow(2.0, (4608 + 2 * 768) / 768.0));
+}
+
 TEST(Periods, StepIsFrequencyOverOutputRateIn32Dot32)
 {
     const double expected = 8363.0 / 44100.0 * 4294967296.0;
@@ -58,18 +70,25 @@ TEST(Periods, StepIsFrequencyOverOutputRateIn32Dot32)
     EXPECT_EQ(periodStep(false, 0), 0u);
 }
 
-TEST(Periods, ArpeggioAddsSemitonesFromTheRoundedBaseAndStopsAtB7)
+TEST(Periods, ArpeggioAddsSemitonesFromTheRoundedBaseAndStopsAtC8)
 {
     // A period a little off C-4 (after a slide) still arpeggiates from C-4.
     EXPECT_EQ(periodPlusSemitones(true, 4608 + 10, 12, 0), 4608 - 768);
     EXPECT_EQ(periodPlusSemitones(true, 4608, 7, 0), 4608 - 7 * 64);
-    // Pattern note 96 (B-7, 0-based 95) at finetune 0 is the ceiling.
-    EXPECT_EQ(periodPlusSemitones(true, notePeriod(true, 94, 0), 15, 0), notePeriod(true, 95, 0));
+    // Exactly half a semitone sharp of C-4 still counts as C-4.
+    EXPECT_EQ(periodPlusSemitones(true, 4608 - 32, 12, 0), 4608 - 768);
+    // Note 96 (0-based, C-8) at finetune 0 is the ceiling, even above a
+    // base note already past it or with a finetune.
+    EXPECT_EQ(periodPlusSemitones(true, notePeriod(true, 94, 0), 15, 0), notePeriod(true, 96, 0));
+    EXPECT_EQ(periodPlusSemitones(true, notePeriod(true, 110, 64), 3, 64), notePeriod(true, 96, 0));
 }
 
 TEST(Periods, GlissandoRoundsToTheNearestSemitoneOfTheFinetune)
 {
     EXPECT_EQ(roundPeriodToSemitone(true, 4608 + 31, 0), 4608);
+    // Half way between two semitones: the lower one.
+    EXPECT_EQ(roundPeriodToSemitone(true, 4608 + 32, 0), 4608 + 64);
+    EXPECT_EQ(roundPeriodToSemitone(true, 4608 - 32, 0), 4608);
     EXPECT_EQ(roundPeriodToSemitone(true, 4608 + 33, 0), 4672);
     EXPECT_EQ(roundPeriodToSemitone(true, 4608 - 20, 64), 4608 - 32);
     EXPECT_EQ(roundPeriodToSemitone(false, 1700, 0), 1712);
