@@ -31,8 +31,9 @@ cy=$(e2e_field "$probe_out" client_y)
 
 # The text enters from the right within a few seconds and soon moves on: grab
 # the screen as fast as possible for a while, then take the first shot with lit
-# cubes in the client area. They must sit in its right half, on a mostly black
-# ground, in saturated rainbow colours.
+# cubes on the scene's black ground (before it, a slow start shows the loading
+# screen, lit all over). They must sit in the client area's right half, in
+# saturated rainbow colours.
 burst_end=$(($(date +%s) + 6))
 shots=0
 while [ "$(date +%s)" -lt "$burst_end" ]; do
@@ -42,14 +43,15 @@ done
 first_lit=0
 for shot in $(seq 1 "$shots"); do
   report=$(e2e_frame_check "$e2e_dir/shot$shot.xwd" "$cx" "$cy" 800 600) || fail "cannot read shot $shot"
-  if [ "$(e2e_field "$report" lit)" -gt 500 ]; then
+  if [ "$(e2e_field "$report" lit)" -gt 500 ] &&
+    python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) > 0.6 else 1)' "$(e2e_field "$report" black_fraction)"; then
     first_lit=$shot
     convert "$e2e_dir/shot$shot.xwd" -crop "800x600+$cx+$cy" +repage "$e2e_dir/first_cubes.png"
     break
   fi
 done
 [ "${E2E_KEEP:-0}" = 1 ] || rm -f "$e2e_dir"/shot*.xwd
-[ "$first_lit" -gt 0 ] || fail "no lit cubes in the client area in $shots shots over 6 s"
+[ "$first_lit" -gt 0 ] || fail "no lit cubes on a black ground in the client area in $shots shots over 6 s"
 note "first cubes in shot $first_lit of $shots: $(echo $report)"
 python3 - "$report" <<'PY' || fail "the first cubes are not rainbow cubes entering from the right on black: $(echo $report)"
 import sys
