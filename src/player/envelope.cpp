@@ -1,8 +1,16 @@
 #include "player/envelope.hpp"
 
-void startEnvelope(EnvelopeState& state) { state.tick = -1; }
+void startEnvelope(EnvelopeState& state)
+{
+    state.tick = -1;
+    state.stopped = 0;
+}
 
-void setEnvelopeTick(EnvelopeState& state, int32_t tick) { state.tick = tick - 1; }
+void setEnvelopeTick(EnvelopeState& state, int32_t tick)
+{
+    state.tick = tick - 1;
+    state.stopped = 0;
+}
 
 int32_t envelopeValueAt(const XmEnvelope& envelope, int32_t tick)
 {
@@ -32,16 +40,22 @@ int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool k
     const bool holding = envelope.sustain && !keyOff && envelope.sustainPoint < count &&
                          state.tick == envelope.frame[envelope.sustainPoint];
     if (!holding) {
-        ++state.tick;
+        if (!state.stopped) ++state.tick;
+        state.stopped = 0;
         if (envelope.loop && envelope.loopEnd < count && envelope.loopStart <= envelope.loopEnd) {
             const int32_t end = envelope.frame[envelope.loopEnd];
             // A released note whose sustain point is the loop end plays on past it.
             const bool released = keyOff && envelope.sustain && envelope.sustainPoint == envelope.loopEnd;
             if (state.tick >= end && !released) state.tick = envelope.frame[envelope.loopStart];
         }
-        // Past the last point the position stops growing (it would only overflow).
+        // At its last point the position stops, and the next advance reads that
+        // point again: a note that switches to another instrument's envelope
+        // carries on from there, not from one tick past it.
         const int32_t last = envelope.frame[count - 1];
-        if (state.tick > last + 1) state.tick = last + 1;
+        if (state.tick >= last) {
+            state.tick = last;
+            state.stopped = 1;
+        }
     }
     return envelopeValueAt(envelope, state.tick);
 }

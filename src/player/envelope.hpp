@@ -7,7 +7,9 @@
 // tick a note starts on reads the first point. While the key is held the
 // position stops at the sustain point; a loop sends it from the loop end back
 // to the loop start (once the key is released, a loop whose end is the sustain
-// point still loops, as FT2 plays it). Values are 0..64 in 16.16 fixed point
+// point still loops, as FT2 plays it). At the last point the position stops
+// for good, and the next advance (even over another instrument's envelope)
+// reads that tick again. Values are 0..64 in 16.16 fixed point
 // between points, linearly interpolated; the result is rounded down to 0..64.
 #pragma once
 
@@ -16,7 +18,8 @@
 #include "player/song.hpp"
 
 struct EnvelopeState {
-    int32_t tick;   // position in ticks; -1 before the first advance
+    int32_t tick;     // position in ticks; -1 before the first advance
+    uint8_t stopped;  // at the last point: the next advance reads this tick again
 };
 
 void startEnvelope(EnvelopeState& state);

@@ -89,6 +89,7 @@ void startInstrument(ReplayChannel& c)
 {
     c.tremorMuted = 0;
     c.keyOff = 0;
+    c.fading = 0;
     c.fadeoutVolume = 32768;
     startEnvelope(c.volumeEnvelope);
     startEnvelope(c.panningEnvelope);
@@ -119,6 +120,7 @@ void resetVolumes(ReplayChannel& c)
 void keyOff(ReplayChannel& c)
 {
     c.keyOff = 1;
+    c.fading = 1;
     c.keyOffLate = 1;
     if (!c.instrument || !c.instrument->volumeEnvelope.enabled) {
         // Without a volume envelope a key-off mutes the note at once.
@@ -621,14 +623,36 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
         // a stopped note is not picked up again.
-        if (porta) setPortaTarget(s, c, note);
-        else triggerNote(s, c, note, cell);
+        if (porta) {
+            setPortaTarget(s, c, note);
+        } else {
+            const XmInstrument* sounding = c.instrument;
+            if (triggerNote(s, c, note, cell)) {
+                // A note holds the envelopes at their sustain again, but a fadeout
+                // once begun runs on. One that brings in the sample of another
+                // instrument (named alone before) takes that instrument's envelopes
+                // from where they stand and starts its fadeout afresh.
+                c.keyOff = 0;
+                if (!instrument && c.instrument && c.instrument != sounding) {
+                    c.fading = 0;
+                    c.fadeoutVolume = 32768;
+                }
+            }
+        }
     }
     if (instrument) {
         // With a key-off the instrument only sets volume and panning; otherwise
         // (a note, a portamento target or a lone number) it restarts the envelopes.
         resetVolumes(c);
+        const uint8_t released = c.keyOff;
+        const uint8_t fading = c.fading;
         if (note != kXmKeyOff) startInstrument(c);
+        // In modules early OpenMPT versions wrote, a lone number leaves the key
+        // released (libopenmpt plays them so); in FT2's it presses it again.
+        if (!note && s.loneInstrumentKeepsKeyOff) {
+            c.keyOff = released;
+            c.fading = fading;
+        }
     }
     // On the tick a delayed note starts, an instrument number next to it keeps
     // the volume column's slides from running (FT2 breaks fine slides so).
@@ -702,14 +726,19 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     int32_t envelopeVolume = 64;
     int32_t panning = c.panning;
     if (ins) {
-        if (c.keyOff) {
+        if (c.fading) {
             c.fadeoutVolume -= ins->fadeout;
             if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;
         }
         // A key-off lands after FT2 has moved the envelopes on for that tick.
         const bool released = c.keyOff && !c.keyOffLate;
         c.keyOffLate = 0;
-        if (ins->volumeEnvelope.enabled) envelopeVolume = advanceEnvelope(c.volumeEnvelope, ins->volumeEnvelope, released);
+        if (ins->volumeEnvelope.enabled) {
+            envelopeVolume = advanceEnvelope(c.volumeEnvelope, ins->volumeEnvelope, released);
+            // A released note whose envelope comes to rest at 0 is cut there, not
+            // faded over the tick (as libopenmpt plays it).
+            if (c.keyOff && c.volumeEnvelope.stopped && envelopeVolume == 0) c.volumeSet = 1;
+        }
         if (ins->panningEnvelope.enabled) {
             const int32_t e = advanceEnvelope(c.panningEnvelope, ins->panningEnvelope, released);
             const int32_t room = 128 - (panning < 128 ? 128 - panning : panning - 128);
@@ -861,6 +890,7 @@ void startReplay(ReplayState& state, const Song& song, uint8_t* visitedRows, boo
     state.globalVolume = 64;
     state.fullFinetune = writtenByEarlyOpenmpt(song) ? 1 : 0;
     state.panLaw = panLawFor(song);
+    state.loneInstrumentKeepsKeyOff = writtenByEarlyOpenmpt(song) ? 1 : 0;
     for (int32_t i = 0; i < kXmMaxChannels; ++i) {
         ReplayChannel& c = state.channels[i];
         c.panning = 128;

@@ -59,7 +59,8 @@ struct ReplayChannel {
     int32_t volume;                 // 0..64
     int32_t outVolume;              // with tremolo and tremor
     int32_t panning;                // 0..255
-    uint8_t keyOff;
+    uint8_t keyOff;                 // the key is released (envelopes pass their sustain)
+    uint8_t fading;                 // the fadeout runs (from a key-off until an instrument restarts)
     uint8_t keyOffLate;             // the key was released on this tick (envelopes still hold)
     int32_t fadeoutVolume;          // 0..32768
     EnvelopeState volumeEnvelope;
@@ -94,6 +95,7 @@ struct ReplayState {
     uint8_t ended;
     uint8_t fullFinetune;           // all eight finetune bits count (modules early OpenMPT versions wrote)
     uint8_t panLaw;                 // PanLaw: square root for FT2's modules, linear for most others
+    uint8_t loneInstrumentKeepsKeyOff;  // a lone instrument number leaves the key released (early OpenMPT modules)
     int32_t speed;                  // ticks per row
     int32_t tempo;                  // BPM
     int32_t globalVolume;           // 0..64

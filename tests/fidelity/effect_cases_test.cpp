@@ -79,6 +79,16 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 3, 0, 0xE, 0x92}); cell(b, 4, 0, {C4, 3, 0, 0x1B, 0x83}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x00}); }},
     {"envelope, key-off and fadeout", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 6, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 12, 0, {E4, 2, 0, 0x14, 0x03}); }},
+    {"note after a key-off: sustain again, fadeout running on", [](XmBuild& b) {
+         XmBuildInstrument held = singleSampleInstrument(squareCycle(48, false));
+         held.volumeEnvelope.points = {{0, 64}, {12, 64}, {40, 0}};
+         held.volumeEnvelope.flags = 3;
+         held.volumeEnvelope.sustainPoint = 1;
+         held.fadeout = 700;
+         b.instruments.push_back(held);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {E4, 0, 0, 0, 0}); }},
+    {"note bringing in the instrument named with a key-off", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 5, 0, {C4, 0, 0, 0, 0}); }},
     {"speed, tempo and pattern delay", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xF, 0x04}); cell(b, 2, 0, {E4, 1, 0, 0xF, 0xA0}); cell(b, 4, 0, {G4, 1, 0, 0xE, 0xE2});
          cell(b, 6, 0, {C4, 1, 0, 0xF, 0x50}); }},

@@ -76,6 +76,18 @@ TEST(Envelope, ReleasedSustainAtTheLoopEndStopsLooping)
     EXPECT_EQ(v[11], 0);
 }
 
+TEST(Envelope, PositionStopsAtTheLastPointAndCarriesIntoAnotherEnvelope)
+{
+    const XmEnvelope shortOne = makeEnvelope({{0, 64}, {2, 64}});
+    const XmEnvelope longOne = makeEnvelope({{0, 64}, {8, 0}});
+    EnvelopeState s;
+    startEnvelope(s);
+    for (int t = 0; t < 6; ++t) EXPECT_EQ(advanceEnvelope(s, shortOne, false), 64);
+    // Another instrument's envelope goes on from tick 2, where the first stopped.
+    EXPECT_EQ(advanceEnvelope(s, longOne, false), 48);
+    EXPECT_EQ(advanceEnvelope(s, longOne, false), 40);
+}
+
 TEST(Envelope, SetPositionLandsOnTheGivenTick)
 {
     const XmEnvelope e = makeEnvelope({{0, 0}, {8, 64}});
