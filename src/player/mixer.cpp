@@ -218,6 +218,16 @@ void endVoice(MixVoice& v)
     v.data = nullptr;
 }
 
+// A step from before a ping-pong loop's end to a whole frame or more past it
+// turns one frame late (the older OpenMPT turn, see lateTurn).
+void applyLateTurn(MixVoice& v)
+{
+    if (!v.lateTurn || v.loopType != kXmPingPongLoop) return;
+    const uint64_t end = static_cast<uint64_t>(v.loopStart + v.loopLength) << 32;
+    const uint64_t from = v.position - v.step;
+    if (from < end && v.position >= end + (UINT64_C(1) << 32)) v.position -= UINT64_C(1) << 32;
+}
+
 void mixVoice(MixVoice& v, int32_t* out, int32_t frames)
 {
     while (frames > 0 && v.data) {
@@ -250,6 +260,8 @@ void mixVoice(MixVoice& v, int32_t* out, int32_t frames)
             if (ramp) mixRun<-1, true>(v, r.source, out, n);
             else mixRun<-1, false>(v, r.source, out, n);
         }
+        // Only a run's last step can reach the loop's end.
+        applyLateTurn(v);
         if (ramp) {
             v.rampFrames -= n;
             finishRampIfDone(v);

@@ -17,8 +17,11 @@
 // loop ends: a forward loop continues at its start; a ping-pong loop turns at
 // its end frame, held for two steps, and at its start frame without a hold, so
 // one round trip is exactly twice the loop length (this is how libopenmpt
-// turns). A sample without a loop that runs out leaves its last level as an
-// offset decaying by 1/256 a frame, so it does not click. Nothing here allocates.
+// turns). With lateTurn (modules OpenMPT wrote before 1.30.00.54, as
+// libopenmpt plays them) a step that lands a whole frame or more past the loop
+// end turns one frame later. A sample without a loop that runs out leaves its
+// last level as an offset decaying by 1/256 a frame, so it does not click.
+// Nothing here allocates.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +37,7 @@ struct MixVoice {
     int32_t loopLength;
     uint8_t loopType;      // XmLoopType
     uint8_t releasing;     // ramping to 0, then idle
+    uint8_t lateTurn;      // a step a whole frame or more past a ping-pong loop's end turns a frame later
     uint64_t position;     // 32.32; a ping-pong loop is unrolled: past its end the position runs on backwards
     uint64_t step;         // 32.32
     int32_t gainLeft;      // current gains, 16.16 scaled by 256 for smooth ramps

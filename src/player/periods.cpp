@@ -62,7 +62,12 @@ double periodFrequency(bool linear, int32_t period, PeriodWrap wrap)
     } else {
         const int32_t rest = p % kOctave;
         const int32_t octave = p / kOctave + (rest >= 256 ? 1 : 0);
-        if (octave >= 20) p = (octave - 22 - 32 * ((octave - 20) / 32)) * kOctave + rest;
+        if (octave >= 20) {
+            p = (octave - 22 - 32 * ((octave - 20) / 32)) * kOctave + rest;
+        } else if (p >= 13 * kOctave) {
+            // Octaves 13 up to that wrap have no frequency at all: the voice holds.
+            return 0.0;
+        }
     }
     return 8363.0 * std::pow(2.0, (4608 - p) / 768.0);
 }

@@ -1,5 +1,6 @@
 #include "player/render.hpp"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/heap.hpp"
@@ -11,6 +12,29 @@ namespace {
 // Frames mixed per pass through the accumulator; a tick is split into passes.
 constexpr int32_t kChunkFrames = 512;
 
+// OpenMPT before 1.30.00.54 turned ping-pong loops late (MixVoice::lateTurn);
+// libopenmpt keeps that for the modules those versions wrote. The version's
+// four fields are hexadecimal; a name that does not parse counts as newer.
+bool turnsPingPongLate(const Song& song)
+{
+    const char* name = song.trackerName;
+    if (std::strncmp(name, "OpenMPT ", 8) != 0) return false;
+    const char* at = name + 8;
+    uint32_t version = 0;
+    for (int32_t field = 0; field < 4; ++field) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(at, &end, 16);
+        if (end == at || value > 0xFF) return false;
+        version = (version << 8) | static_cast<uint32_t>(value);
+        if (*end != '.') {
+            version <<= 8 * (3 - field);
+            break;
+        }
+        at = end + 1;
+    }
+    return version < 0x01300054;
+}
+
 }  // namespace
 
 struct Playback {
@@ -19,6 +43,7 @@ struct Playback {
     // FT2 wrote; libopenmpt's defaults for others (363 us up, 952 us down).
     int32_t rampUpFrames;
     int32_t rampDownFrames;
+    uint8_t lateTurn;  // MixVoice::lateTurn for every note
     // Two voices per channel: the sounding note and the one fading out under it.
     MixVoice voices[2 * kXmMaxChannels];
     int32_t framesLeftInTick;
@@ -48,6 +73,7 @@ void applyRequests(Playback& p, int32_t tickFrames)
             main.tailLeft = 0;
             main.tailRight = 0;
             startVoice(main, *r.sample, r.offset);
+            main.lateTurn = p.lateTurn;
         }
         if (r.stop) releaseVoice(main, down);
         const bool quick = r.quickRamp || r.restart;
@@ -70,6 +96,7 @@ Playback* createPlayback(const Song* song, PlaybackEnd end)
     const bool ft2 = std::strncmp(song->trackerName, "FastTracker", 11) == 0;
     p->rampUpFrames = ft2 ? kRampFrames : 16;
     p->rampDownFrames = ft2 ? kRampFrames : 42;
+    p->lateTurn = turnsPingPongLate(*song) ? 1 : 0;
     return p;
 }
 

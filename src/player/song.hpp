@@ -68,7 +68,7 @@ struct XmInstrument {
     uint8_t vibratoSweep;
     uint8_t vibratoDepth;
     uint8_t vibratoRate;
-    uint16_t fadeout;                         // 0..0xFFF as stored
+    uint16_t fadeout;                         // 0..0xFFFF as stored
     XmSample samples[kXmMaxSamplesPerInstrument];
 };
 

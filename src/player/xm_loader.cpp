@@ -257,8 +257,8 @@ bool readInstrument(ByteSource& s, XmInstrument& ins)
     ins.vibratoSweep = tail[11];
     ins.vibratoDepth = tail[12];
     ins.vibratoRate = tail[13];
-    const uint16_t fadeout = u16At(tail + 14);
-    ins.fadeout = fadeout > 0xFFF ? 0xFFF : fadeout;
+    // All 16 bits count: FT2 fades a value past 0xFFF out at that speed.
+    ins.fadeout = u16At(tail + 14);
 
     SampleHeader raw[kXmMaxSamplesPerInstrument];
     for (int32_t i = 0; i < sampleCount; ++i) {

@@ -111,6 +111,21 @@ const EffectCase kCases[] = {
          XmBuildSample s = sawCycle(300, true); s.loopType = 2; s.loopStart = 100; s.loopLength = 200;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 8, 0, {G4, 3, 0, 0, 0}); }},
+    {"ping-pong loop at a high pitch from an older OpenMPT", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         XmBuildSample s = squareCycle(160, false); s.loopType = 2;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {85, 3, 0, 0, 0}); cell(b, 5, 0, {90, 3, 0, 0, 0}); cell(b, 10, 0, {96, 3, 0, 0, 0}); }},
+    {"portamento down past octave 13 in another tracker's module", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.22.03.01";
+         cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
+         cell(b, 8, 0, {C4, 1, 0, 0, 0}); }},
+    {"key-off with a fadeout past 0xFFF", [](XmBuild& b) {
+         XmBuildInstrument fast = singleSampleInstrument(sawCycle(64, true));
+         fast.fadeout = 0x2000;
+         b.instruments.push_back(fast);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0});
+         cell(b, 4, 0, {C4, 3, 0, 0, 0}); cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 6, 0, {0, 0, 0x50, 0, 0}); }},
     {"vibrato waveforms at a high pitch", [](XmBuild& b) {
          b.instruments.push_back(singleSampleInstrument(sawCycle(32, true)));
          b.patterns[0].rows = 32;

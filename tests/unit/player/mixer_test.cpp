@@ -172,6 +172,37 @@ TEST(Mixer, LoopsRunForExactlyTheirLength)
     }
 }
 
+TEST(Mixer, LateTurnDelaysAPingPongTurnOnlyAfterAStepAWholeFramePastTheEnd)
+{
+    std::vector<int16_t> data(12, 0);
+    XmSample smp = {};
+    smp.length = 12;
+    smp.loopStart = 5;
+    smp.loopLength = 7;
+    smp.loopType = kXmPingPongLoop;
+    smp.data = data.data();
+    // Three frames a step; the loop ends after frame 11.
+    auto frames = [&](int32_t offset, bool late) {
+        MixVoice v = {};
+        startVoice(v, smp, offset);
+        v.lateTurn = late ? 1 : 0;
+        setVoiceStep(v, uint64_t(3) << 32);
+        std::vector<int32_t> sink(2);
+        std::vector<int32_t> seen;
+        for (int i = 0; i < 8; ++i) {
+            seen.push_back(voiceSampleFrame(v));
+            mixVoices(&v, 1, sink.data(), 1);
+        }
+        return seen;
+    };
+    // From frame 1 the step lands a whole frame past the end (13): turned late,
+    // the way back runs a frame behind.
+    EXPECT_EQ(frames(1, false), (std::vector<int32_t>{1, 4, 7, 10, 11, 8, 5, 8}));
+    EXPECT_EQ(frames(1, true), (std::vector<int32_t>{1, 4, 7, 10, 11, 9, 6, 7}));
+    // From frame 0 it lands on the end itself (12): the same turn either way.
+    EXPECT_EQ(frames(0, true), frames(0, false));
+}
+
 TEST(Mixer, UnloopedSampleEndsAndItsLastLevelDecaysWithoutAClick)
 {
     ConstantSample s(100, 4000);

@@ -54,9 +54,14 @@ TEST(Periods, FrequenciesFollowFt2Formulas)
 TEST(Periods, PeriodsFarPastTheTableWrapByOctaves)
 {
     const double plain = 8363.0 * std::pow(2.0, (4608 - 14847) / 768.0);
-    // Below period 14848 both readings are the plain scale.
+    // FT2: the plain scale up to period 14848.
     EXPECT_DOUBLE_EQ(periodFrequency(true, 14847, kFt2PeriodWrap), plain);
-    EXPECT_DOUBLE_EQ(periodFrequency(true, 14847, kShiftedPeriodWrap), plain);
+    // Other trackers' modules: the plain scale below octave 13 (period 9984),
+    // then no frequency until the octave wrap at 14848.
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 9983, kShiftedPeriodWrap), 8363.0 * std::pow(2.0, (4608 - 9983) / 768.0));
+    EXPECT_EQ(periodFrequency(true, 9984, kShiftedPeriodWrap), 0.0);
+    EXPECT_EQ(periodFrequency(true, 14847, kShiftedPeriodWrap), 0.0);
+    EXPECT_GT(periodFrequency(true, 14848, kShiftedPeriodWrap), 0.0);
     // FT2: every 32 octaves the scale starts again.
     EXPECT_DOUBLE_EQ(periodFrequency(true, 4608 + 32 * 768, kFt2PeriodWrap), 8363.0);
     // Other trackers' modules: from octave 20 on, the octave plays as 22 octaves lower.
