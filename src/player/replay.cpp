@@ -108,12 +108,22 @@ void startInstrument(ReplayChannel& c)
     }
 }
 
-void resetVolumes(ReplayChannel& c)
+void resetVolumes(const ReplayState& s, ReplayChannel& c)
 {
-    if (!c.sample) return;
-    c.volume = c.sample->volume;
+    const XmSample* sample = c.sample;
+    if (!sample) {
+        // A channel that has played nothing yet takes the defaults of the sample
+        // the named instrument maps its (first) key to: the note that follows
+        // without a number sounds with them, as FT2 plays it.
+        const XmInstrument* instrument = instrumentFor(s, c.instrumentNumber);
+        const int32_t key = c.note >= 1 && c.note <= 96 ? c.note - 1 : 0;
+        if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[key] < instrument->sampleCount)
+            sample = &instrument->samples[instrument->sampleForNote[key]];
+    }
+    if (!sample) return;
+    c.volume = sample->volume;
     c.outVolume = c.volume;
-    c.panning = c.sample->panning;
+    c.panning = sample->panning;
     c.volumeSet = 1;
 }
 
@@ -180,7 +190,7 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     }
     if (!(c.vibratoWaveform & 4)) c.vibratoPosition = 0;
     if (!(c.tremoloWaveform & 4)) c.tremoloPosition = 0;
-    c.retrigCounter = 0;
+    // The retrigger count runs on across a note; only an instrument number resets it.
     restartVoice(c, offset);
     return true;
 }
@@ -284,12 +294,15 @@ void doMultiRetrigVolume(ReplayChannel& c)
     c.outVolume = c.volume;
 }
 
-void retrigger(ReplayChannel& c)
+// A retrigger leaves a fade-out running; E9x restarts the envelopes, Rxy
+// lets them run on (as FT2 plays them).
+void retrigger(ReplayChannel& c, bool restartEnvelopes)
 {
     if (!c.sample) return;
-    startEnvelope(c.volumeEnvelope);
-    startEnvelope(c.panningEnvelope);
-    c.fadeoutVolume = 32768;
+    if (restartEnvelopes) {
+        startEnvelope(c.volumeEnvelope);
+        startEnvelope(c.panningEnvelope);
+    }
     restartVoice(c, 0);
 }
 
@@ -298,7 +311,7 @@ void multiRetrig(ReplayChannel& c)
     if (c.retrigSpeed && ++c.retrigCounter >= c.retrigSpeed) {
         c.retrigCounter = 0;
         doMultiRetrigVolume(c);
-        retrigger(c);
+        retrigger(c, false);
     }
 }
 
@@ -452,12 +465,24 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             if (c.instrument && c.instrument->volumeEnvelope.sustain) setEnvelopeTick(c.panningEnvelope, p);
             break;
         case kPanningSlide: if (p) c.panningSlideSpeed = p; break;
-        case kMultiRetrig:
+        case kMultiRetrig: {
+            // FT2 counts the first tick too when the channel has had a speed
+            // before this row or an instrument number starts the instrument,
+            // unless the volume column sets a volume above 0; next to a note the
+            // count may reach the speed, but the retrigger waits for the next tick.
+            const bool started = cell.instrument && cell.note != kXmKeyOff;
+            const bool counts = (c.retrigSpeed != 0 || started) && !(cell.volume > 0x10 && cell.volume <= 0x50);
             if (p >> 4) c.retrigVolume = p >> 4;
             if (low) c.retrigSpeed = low;
-            // FT2 counts the first tick too when no note starts on it (not with R00).(not with R00).
-            if (cell.note == 0 && p != 0) multiRetrig(c);
+            if (counts) {
+                if (cell.note >= 1 && cell.note <= 96) {
+                    if (c.retrigCounter < c.retrigSpeed) ++c.retrigCounter;
+                } else {
+                    multiRetrig(c);
+                }
+            }
             break;
+        }
         case kTremor: if (p) c.tremorParameter = p; break;
         case kExtraFine:
             if ((p >> 4) == 1) {
@@ -483,7 +508,7 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
                 case 0x6: patternLoop(s, c, low); break;
                 case 0x7: c.tremoloWaveform = low; break;
                 case 0x9:
-                    if (low == 0 && cell.note == 0) retrigger(c);
+                    if (low == 0 && cell.note == 0) retrigger(c, true);
                     break;
                 case 0xA:
                     if (low) c.fineVolumeUpSpeed = low;
@@ -573,7 +598,7 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
         case kExtended:
             switch (p >> 4) {
                 case 0x9:
-                    if (low && tick % low == 0) retrigger(c);
+                    if (low && tick % low == 0) retrigger(c, true);
                     break;
                 case 0xC:
                     if (tick == low) {
@@ -643,22 +668,24 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     if (instrument) {
         // With a key-off the instrument only sets volume and panning; otherwise
         // (a note, a portamento target or a lone number) it restarts the envelopes.
-        resetVolumes(c);
+        resetVolumes(s, c);
         const uint8_t released = c.keyOff;
         const uint8_t fading = c.fading;
         if (note != kXmKeyOff) startInstrument(c);
-        // In modules early OpenMPT versions wrote, a lone number leaves the key
-        // released (libopenmpt plays them so); in FT2's it presses it again.
+        // In modules early OpenMPT versions wrote without song properties, a
+        // lone number leaves the key released (libopenmpt plays them so); in
+        // FT2's it presses it again.
         if (!note && s.loneInstrumentKeepsKeyOff) {
             c.keyOff = released;
             c.fading = fading;
         }
     }
-    // On the tick a delayed note starts, an instrument number next to it keeps
-    // the volume column's slides from running (FT2 breaks fine slides so).
+    // FT2 runs the volume column's fine slides only on a row's first tick, so
+    // next to a note delay they never run. (Its plain slides ran before the
+    // delayed note, which an instrument number's volume then overrides.)
     const uint8_t kind = cell.volume >> 4;
-    const bool slide = kind == 0x6 || kind == 0x7 || kind == 0x8 || kind == 0x9;
-    if (!(delayed && cell.instrument && slide)) volumeColumnFirstTick(c, cell.volume);
+    const bool fineSlide = kind == 0x8 || kind == 0x9;
+    if (!(delayed && fineSlide)) volumeColumnFirstTick(c, cell.volume);
 }
 
 void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
@@ -849,17 +876,23 @@ void nextRow(ReplayState& s)
     s.jumpOrder = s.order;
 }
 
-// OpenMPT before version 1.23 played XM modules with a linear pan law and
-// all eight finetune bits; modules it wrote then sound that way in libopenmpt,
-// the reference, and so here. From 1.23 on they play as FT2 plays.
+// OpenMPT before version 1.22.07.19 played XM modules with a linear pan law
+// and all eight finetune bits; modules it wrote then sound that way in
+// libopenmpt, the reference, and so here. From 1.22.07.19 on they play as FT2
+// plays. The name holds the version as four two-digit hex fields.
 bool writtenByEarlyOpenmpt(const Song& song)
 {
     const char* name = song.trackerName;
     if (std::strncmp(name, "OpenMPT ", 8) != 0) return false;
-    const int32_t major = std::atoi(name + 8);
-    const char* dot = std::strchr(name + 8, '.');
-    const int32_t minor = dot ? std::atoi(dot + 1) : 0;
-    return major < 1 || (major == 1 && minor < 23);
+    uint32_t version = 0;
+    const char* p = name + 8;
+    for (int32_t field = 0; field < 4; ++field) {
+        char* end = nullptr;
+        const unsigned long part = std::strtoul(p, &end, 16);
+        version = (version << 8) | static_cast<uint32_t>(part & 0xFF);
+        p = (*end == '.') ? end + 1 : end;
+    }
+    return version < 0x01220719u;
 }
 
 // FT2 pans with its square-root law. Modules other trackers wrote were mixed
@@ -890,7 +923,7 @@ void startReplay(ReplayState& state, const Song& song, uint8_t* visitedRows, boo
     state.globalVolume = 64;
     state.fullFinetune = writtenByEarlyOpenmpt(song) ? 1 : 0;
     state.panLaw = panLawFor(song);
-    state.loneInstrumentKeepsKeyOff = writtenByEarlyOpenmpt(song) ? 1 : 0;
+    state.loneInstrumentKeepsKeyOff = writtenByEarlyOpenmpt(song) && !song.songProperties ? 1 : 0;
     for (int32_t i = 0; i < kXmMaxChannels; ++i) {
         ReplayChannel& c = state.channels[i];
         c.panning = 128;

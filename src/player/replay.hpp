@@ -95,7 +95,7 @@ struct ReplayState {
     uint8_t ended;
     uint8_t fullFinetune;           // all eight finetune bits count (modules early OpenMPT versions wrote)
     uint8_t panLaw;                 // PanLaw: square root for FT2's modules, linear for most others
-    uint8_t loneInstrumentKeepsKeyOff;  // a lone instrument number leaves the key released (early OpenMPT modules)
+    uint8_t loneInstrumentKeepsKeyOff;  // a lone instrument number leaves the key released (early OpenMPT modules without song properties)
     int32_t speed;                  // ticks per row
     int32_t tempo;                  // BPM
     int32_t globalVolume;           // 0..64

@@ -82,6 +82,7 @@ struct Song {
     int32_t patternCount;             // 0..256
     int32_t instrumentCount;          // 0..128
     uint8_t linearFrequencies;        // 1 linear table, 0 Amiga table
+    uint8_t songProperties;           // OpenMPT's song properties ("STPM") follow the sample data
     int32_t defaultSpeed;             // ticks per row, 1..31 (0 in the file becomes 1)
     int32_t defaultTempo;             // BPM, 32..255
     uint8_t orders[kXmMaxOrders];     // pattern numbers; an order naming a missing pattern plays an empty 64-row pattern

@@ -276,6 +276,27 @@ bool readInstrument(ByteSource& s, XmInstrument& ins)
     return true;
 }
 
+// Whether the bytes after the sample data hold OpenMPT's song properties
+// chunk: files that carry it state how they are to be played, and libopenmpt,
+// the reference, plays some details of old files without it differently.
+// Reads the rest of the stream; a short read only ends the search.
+bool hasSongProperties(ByteSource& s)
+{
+    uint8_t block[4096 + 3];
+    int32_t kept = 0;  // the last three bytes of the previous block, for an id across blocks
+    while (remaining(s) > 0) {
+        const int64_t n = remaining(s) < 4096 ? remaining(s) : 4096;
+        if (!readBytes(s, block + kept, n)) return false;
+        const int32_t filled = kept + static_cast<int32_t>(n);
+        for (int32_t i = 0; i + 4 <= filled; ++i) {
+            if (std::memcmp(block + i, "STPM", 4) == 0) return true;
+        }
+        kept = filled < 3 ? filled : 3;
+        std::memmove(block, block + filled - kept, static_cast<size_t>(kept));
+    }
+    return false;
+}
+
 Song* loadFrom(ByteSource& s)
 {
     uint8_t h[kFixedHeaderBytes + kHeaderFieldsBytes];
@@ -334,6 +355,7 @@ Song* loadFrom(ByteSource& s)
         ok = song->instruments != nullptr;
     }
     for (int32_t i = 0; ok && i < instruments; ++i) ok = readInstrument(s, song->instruments[i]);
+    if (ok) song->songProperties = hasSongProperties(s) ? 1 : 0;
 
     if (!ok) {
         freeSong(song);

@@ -77,6 +77,21 @@ const EffectCase kCases[] = {
          XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0xE, 0x92}); cell(b, 4, 0, {C4, 3, 0, 0x1B, 0x83}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x00}); }},
+    {"multi-retrigger on the first tick", [](XmBuild& b) {
+         // The count on tick 0: not before a first speed, not next to a set
+         // volume, deferred next to a note; only an instrument number resets
+         // it; the envelope and a fade-out run on through the retriggers.
+         cell(b, 0, 0, {C4, 2, 0, 0x1B, 0x03}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x03}); cell(b, 2, 0, {C4, 0, 0, 0x1B, 0x04});
+         cell(b, 3, 0, {0, 0, 0x30, 0x1B, 0x03}); cell(b, 4, 0, {0, 0, 0xC4, 0x1B, 0x03}); cell(b, 5, 0, {0, 2, 0, 0x1B, 0x05});
+         cell(b, 6, 0, {kKeyOff, 0, 0, 0x1B, 0x02}); for (int r = 7; r < 12; ++r) cell(b, r, 0, {0, 0, 0, 0x1B, 0x02}); }},
+    {"volume column next to a note delay", [](XmBuild& b) {
+         // Fine slides never run next to a delay; plain ones do, until an
+         // instrument number's volume overrides them on the delayed tick.
+         cell(b, 0, 0, {C4, 1, 0x30, 0, 0}); cell(b, 2, 0, {0, 0, 0x9F, 0xE, 0xD2}); cell(b, 4, 0, {0, 0, 0x8F, 0xE, 0xD3});
+         cell(b, 6, 0, {C4, 1, 0x8C, 0xE, 0xD2}); cell(b, 8, 0, {0, 0, 0x64, 0xE, 0xD2}); cell(b, 10, 0, {0, 1, 0x72, 0xE, 0xD2});
+         cell(b, 12, 0, {0, 0, 0x9A, 0xE, 0xD1}); }},
+    {"instrument number before the channel's first note", [](XmBuild& b) {
+         cell(b, 0, 0, {0, 1, 0, 0, 0}); cell(b, 2, 0, {C4, 0, 0, 0, 0}); cell(b, 4, 1, {0, 2, 0, 0, 0}); cell(b, 6, 1, {E4, 0, 0, 0, 0}); }},
     {"envelope, key-off and fadeout", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 6, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 12, 0, {E4, 2, 0, 0x14, 0x03}); }},
     {"note after a key-off: sustain again, fadeout running on", [](XmBuild& b) {

@@ -237,6 +237,32 @@ TEST(XmLoader, EmptyPatternsKeepTheirRowsAndMissingOnesGet64)
     for (int i = 0; i < s->orderCount; ++i) EXPECT_LT(s->orders[i], s->patternCount);
 }
 
+TEST(XmLoader, SongPropertiesAreFoundAfterTheSampleData)
+{
+    const std::vector<uint8_t> module = buildXm(richModule());
+    struct Case {
+        const char* what;
+        size_t padding;  // bytes between the sample data and the id
+        const char* id;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"nothing after the samples", 0, "", 0},
+        {"right after the samples", 0, "STPM", 1},
+        {"across a read block's edge", 4094, "STPM", 1},
+        {"another chunk only", 100, "XTPM", 0},
+        {"a cut id", 10, "STP", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = module;
+        bytes.insert(bytes.end(), c.padding, 0x55);
+        bytes.insert(bytes.end(), c.id, c.id + std::strlen(c.id));
+        SongPtr s = load(bytes);
+        ASSERT_TRUE(s) << c.what;
+        EXPECT_EQ(s->songProperties, c.expected) << c.what;
+    }
+}
+
 TEST(XmLoader, ModuleWithoutPatternsGetsOneForItsOrder)
 {
     XmBuild b = simpleXmBuild(2);
