@@ -11,6 +11,9 @@
 // BM_ScrollerBusiestFrame   one drawScroller at the frame of one full pass of
 //                           the text that draws the most cubes, GL going to the
 //                           empty sink: the scroller's own work per frame.
+// BM_GlCallsAlone           its peer: the same GL calls for as many cubes with
+//                           nothing computed, the part of the frame that is the
+//                           calls themselves.
 //
 // After the run one line gives wheel / floor (target: at most 1.5) and the
 // frame time (target: under 50 microseconds), each from its best run; pass
@@ -23,6 +26,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gl.hpp"
 #include "platform/heap.hpp"
 #include "scene/colour_wheel.hpp"
 #include "scene/scroll_text.hpp"
@@ -38,6 +42,7 @@ constexpr std::size_t kTableBytes = sizeof(RgbColour) * static_cast<std::size_t>
 double wheelSeconds = 0.0;
 double floorSeconds = 0.0;
 double frameSeconds = 0.0;
+double callsSeconds = 0.0;
 int32_t busiestFrameCubes = 0;
 bool failed = false;  // any benchmark that could not run makes the program fail
 
@@ -244,12 +249,47 @@ void BM_ScrollerBusiestFrame(benchmark::State& state)
     state.counters["ns_per_cube"] = busiest.cubes > 0 ? perFrame * 1e9 / busiest.cubes : 0.0;
 }
 
+// The peer of the busiest frame: the same GL calls for as many cubes, with
+// nothing computed between them (the cube's corners come from a small table),
+// so that the frame's time splits into the calls and the scroller's own work.
+void BM_GlCallsAlone(benchmark::State& state)
+{
+    static const float corners[8][3] = {
+        {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f},
+        {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f},
+    };
+    const int32_t cubes = busiestFrameCubes > 0 ? busiestFrameCubes : 427;
+    double timed = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int32_t cube = 0; cube < cubes; ++cube) {
+            const float x = static_cast<float>(cube & 7);
+            glPushMatrix();
+            glTranslatef(x, 1.0f, 0.25f);
+            glBegin(GL_QUADS);
+            glColor3f(0.25f, x, 0.0f);
+            for (int32_t v = 0; v < 24; ++v) glVertex3f(corners[v & 7][0], corners[v & 7][1], corners[v & 7][2]);
+            glEnd();
+            glBegin(GL_LINES);
+            glColor3f(1.0f, x, 0.0f);
+            for (int32_t v = 0; v < 24; ++v) glVertex3f(corners[v & 7][0], corners[v & 7][1], corners[v & 7][2]);
+            glEnd();
+            glPopMatrix();
+        }
+        timed += secondsSince(start);
+        benchmark::ClobberMemory();
+    }
+    keepBest(callsSeconds, timed / static_cast<double>(state.iterations()));
+    state.counters["cubes"] = cubes;
+}
+
 }  // namespace
 
 BENCHMARK(BM_BuildColourWheel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FreshZeroedMemoryFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FloorToInt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollerBusiestFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_GlCallsAlone)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
@@ -268,6 +308,10 @@ int main(int argc, char** argv)
     if (frameSeconds > 0.0) {
         std::printf("scroller busiest frame %.1f us for %d cubes (target < 50 us): %s\n", frameSeconds * 1e6,
                     busiestFrameCubes, frameSeconds < 50e-6 ? "met" : "MISSED");
+    }
+    if (frameSeconds > 0.0 && callsSeconds > 0.0) {
+        std::printf("of which the GL calls alone take %.1f us (%.0f%%); the scroller's own work %.1f us\n",
+                    callsSeconds * 1e6, 100.0 * callsSeconds / frameSeconds, (frameSeconds - callsSeconds) * 1e6);
     }
     return failed ? 1 : 0;
 }
