@@ -4,7 +4,8 @@ Starts the program (the command after --), waits for the setup dialog, presses
 OK (the desktop's size, fullscreen), then grabs the screen over and over and
 notes when the loading screen shows, when the first GL frame replaces it (the
 first presented frame: black where the loading screen was) and when lit cubes
-first show. Prints key=value lines, times in milliseconds.
+first show. Under Wine the loading screen can be lost (drawn before the X
+window is mapped): then only the cubes are timed, and that is said. Prints key=value lines, times in milliseconds.
     startup_timer.py -- COMMAND...
 """
 import struct
@@ -28,12 +29,16 @@ def grab():
     fields = struct.unpack(">25I", data[:100])
     header_size, width, height = fields[0], fields[4], fields[5]
     byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
-    if bits_per_pixel != 32:
+    if bits_per_pixel not in (24, 32):
         sys.exit(f"startup_timer: {bits_per_pixel} bits per pixel are not handled")
     offset = header_size + ncolors * 12
+    step = bits_per_pixel // 8
 
     def pixel(x, y):
-        p = offset + y * bytes_per_line + x * 4
+        p = offset + y * bytes_per_line + x * step
+        if step == 3:
+            b0, b1, b2 = data[p:p + 3]
+            return (b2, b1, b0) if byte_order == 0 else (b0, b1, b2)
         b0, b1, b2, b3 = data[p:p + 4]
         return (b2, b1, b0) if byte_order == 0 else (b1, b2, b3)
 
@@ -85,7 +90,10 @@ def main():
             loading_at = now
         if loading_at is not None and frame_at is None and corner == (0, 0, 0):
             frame_at = now
-        if frame_at is not None:
+        # Cubes are looked for once the loading screen has gone, or from the
+        # start where it never showed (Wine may map a fullscreen window only
+        # after the program drew it, and then the drawing is lost).
+        if corner == (0, 0, 0):
             lit = sum(1 for x in range(0, width, 8) for y in range(0, height, 8) if max(pixel(x, y)) > 64)
             if lit > 20:
                 cubes_at = now
@@ -103,11 +111,13 @@ def main():
     if cubes_at is None:
         print(f"grabs={grabs}")
         print(f"corner_colours={corners[:8]}")
-    print(f"ok_to_loading_screen_ms={round((loading_at - ok_at) * 1000) if loading_at else 'missed'}")
+    print(f"ok_to_loading_screen_ms={round((loading_at - ok_at) * 1000) if loading_at else 'not seen'}")
     print(f"ok_to_first_frame_ms={round((frame_at - ok_at) * 1000) if frame_at else 'missed'}")
     print(f"ok_to_cubes_ms={round((cubes_at - ok_at) * 1000) if cubes_at else 'missed'}")
     print(f"start_to_first_frame_without_dialog_ms="
           f"{round((dialog_at - start + frame_at - ok_at) * 1000) if frame_at else 'missed'}")
+    print(f"start_to_cubes_without_dialog_ms="
+          f"{round((dialog_at - start + cubes_at - ok_at) * 1000) if cubes_at else 'missed'}")
 
 
 if __name__ == "__main__":
