@@ -1,6 +1,5 @@
 #include "player/render.hpp"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/heap.hpp"
@@ -13,26 +12,11 @@ namespace {
 constexpr int32_t kChunkFrames = 512;
 
 // OpenMPT before 1.30.00.54 turned ping-pong loops late (MixVoice::lateTurn);
-// libopenmpt keeps that for the modules those versions wrote. The version's
-// four fields are hexadecimal; a name that does not parse counts as newer.
+// libopenmpt keeps that for the modules those versions wrote.
 bool turnsPingPongLate(const Song& song)
 {
-    const char* name = song.trackerName;
-    if (std::strncmp(name, "OpenMPT ", 8) != 0) return false;
-    const char* at = name + 8;
-    uint32_t version = 0;
-    for (int32_t field = 0; field < 4; ++field) {
-        char* end = nullptr;
-        const unsigned long value = std::strtoul(at, &end, 16);
-        if (end == at || value > 0xFF) return false;
-        version = (version << 8) | static_cast<uint32_t>(value);
-        if (*end != '.') {
-            version <<= 8 * (3 - field);
-            break;
-        }
-        at = end + 1;
-    }
-    return version < 0x01300054;
+    const uint32_t version = openmptVersion(song);
+    return version != 0 && version < 0x01300054u;
 }
 
 }  // namespace

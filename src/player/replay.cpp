@@ -879,20 +879,11 @@ void nextRow(ReplayState& s)
 // OpenMPT before version 1.22.07.19 played XM modules with a linear pan law
 // and all eight finetune bits; modules it wrote then sound that way in
 // libopenmpt, the reference, and so here. From 1.22.07.19 on they play as FT2
-// plays. The name holds the version as four two-digit hex fields.
+// plays.
 bool writtenByEarlyOpenmpt(const Song& song)
 {
-    const char* name = song.trackerName;
-    if (std::strncmp(name, "OpenMPT ", 8) != 0) return false;
-    uint32_t version = 0;
-    const char* p = name + 8;
-    for (int32_t field = 0; field < 4; ++field) {
-        char* end = nullptr;
-        const unsigned long part = std::strtoul(p, &end, 16);
-        version = (version << 8) | static_cast<uint32_t>(part & 0xFF);
-        p = (*end == '.') ? end + 1 : end;
-    }
-    return version < 0x01220719u;
+    const uint32_t version = openmptVersion(song);
+    return version != 0 && version < 0x01220719u;
 }
 
 // FT2 pans with its square-root law. Modules other trackers wrote were mixed
