@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Times the start of quillmere.exe from outside, on the X display in $DISPLAY.
 Starts the program (the command after --), waits for the setup dialog, presses
-OK (the desktop's size, fullscreen), then grabs the screen over and over and
-notes when the loading screen shows, when the first GL frame replaces it (the
-first presented frame: black where the loading screen was) and when lit cubes
+OK (the desktop's size, fullscreen), then notes when the first frame is
+presented (the first return from SwapBuffers, which Wine's relay trace reports
+on the program's standard error as it happens: run it with
+WINEDEBUG=+relay and RelayInclude set to gdi32.SwapBuffers), and, by grabbing
+the screen over and over, when the loading screen shows and when lit cubes
 first show. Under Wine the loading screen can be lost (drawn before the X
-window is mapped): then only the cubes are timed, and that is said. Prints key=value lines, times in milliseconds.
+window is mapped): then that is said. Prints key=value lines, times in
+milliseconds.
     startup_timer.py -- COMMAND...
 """
 import struct
 import subprocess
 import sys
+import threading
 import time
 
 LOADING = (44, 48, 69)
@@ -53,7 +57,17 @@ def window_id(name):
 def main():
     command = sys.argv[sys.argv.index("--") + 1:]
     start = time.monotonic()
-    program = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    program = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    first_swap = []  # the moment the first "Ret  gdi32.SwapBuffers" line arrived
+
+    def watch_trace():
+        for line in program.stderr:
+            if not first_swap and b"Ret  gdi32.SwapBuffers" in line:
+                first_swap.append(time.monotonic())
+        # Reading on to the end keeps the pipe from filling up and stalling the program.
+
+    watcher = threading.Thread(target=watch_trace, daemon=True)
+    watcher.start()
     ms = lambda t: round((t - start) * 1000)
     dialog = None
     while dialog is None:
@@ -74,7 +88,7 @@ def main():
     else:
         sys.exit("startup_timer: the dialog does not take the Return key")
 
-    loading_at = frame_at = cubes_at = None
+    loading_at = cubes_at = None
     grabs = 0
     corners = []  # the corner's colours in the order seen, for a run that misses a step
     deadline = ok_at + 30
@@ -88,12 +102,8 @@ def main():
             corners.append(corner)
         if loading_at is None and corner == LOADING:
             loading_at = now
-        if loading_at is not None and frame_at is None and corner == (0, 0, 0):
-            frame_at = now
-        # Cubes are looked for once the loading screen has gone, or from the
-        # start where it never showed (Wine may map a fullscreen window only
-        # after the program drew it, and then the drawing is lost).
-        if corner == (0, 0, 0):
+        # Cubes are looked for once the first frame is out.
+        if first_swap and corner == (0, 0, 0):
             lit = sum(1 for x in range(0, width, 8) for y in range(0, height, 8) if max(pixel(x, y)) > 64)
             if lit > 20:
                 cubes_at = now
@@ -111,8 +121,9 @@ def main():
     if cubes_at is None:
         print(f"grabs={grabs}")
         print(f"corner_colours={corners[:8]}")
+    frame_at = first_swap[0] if first_swap else None
     print(f"ok_to_loading_screen_ms={round((loading_at - ok_at) * 1000) if loading_at else 'not seen'}")
-    print(f"ok_to_first_frame_ms={round((frame_at - ok_at) * 1000) if frame_at else 'missed'}")
+    print(f"ok_to_first_frame_ms={round((frame_at - ok_at) * 1000) if frame_at else 'missed (no relay trace?)'}")
     print(f"ok_to_cubes_ms={round((cubes_at - ok_at) * 1000) if cubes_at else 'missed'}")
     print(f"start_to_first_frame_without_dialog_ms="
           f"{round((dialog_at - start + frame_at - ok_at) * 1000) if frame_at else 'missed'}")
