@@ -77,7 +77,7 @@ Playback* createPlayback(const Song* song, PlaybackEnd end)
     Playback* p = allocRecord<Playback>();
     if (!p) return nullptr;
     startReplay(p->replay, *song, p->visitedRows, end == kStopAtSongEnd);
-    const bool ft2 = std::strncmp(song->trackerName, "FastTracker", 11) == 0;
+    const bool ft2 = writtenByFt2(*song);
     p->rampUpFrames = ft2 ? kRampFrames : 16;
     p->rampDownFrames = ft2 ? kRampFrames : 42;
     p->lateTurn = turnsPingPongLate(*song) ? 1 : 0;

@@ -1,8 +1,5 @@
 #include "player/replay.hpp"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "player/mixer.hpp"
 #include "player/periods.hpp"
 
@@ -49,13 +46,6 @@ const XmInstrument* instrumentFor(const ReplayState& s, int32_t number)
 }
 
 bool linear(const ReplayState& s) { return s.song->linearFrequencies != 0; }
-
-// Periods slid past the table sound as FT2 plays them in FT2's own modules,
-// as libopenmpt plays them in everyone else's.
-PeriodWrap periodWrap(const ReplayState& s)
-{
-    return std::strncmp(s.song->trackerName, "FastTracker", 11) == 0 ? kFt2PeriodWrap : kShiftedPeriodWrap;
-}
 
 // FT2 uses only the top five bits of a finetune (16 steps per semitone);
 // modules early OpenMPT versions wrote keep all eight (writtenByEarlyOpenmpt).
@@ -787,7 +777,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
         const int32_t v = autoVibratoValue(ins->vibratoType, c.autoVibratoPosition);
         period += (v * c.autoVibratoAmplitude) / 16384;
     }
-    o.step = periodStep(linear(s), period, periodWrap(s));
+    o.step = periodStep(linear(s), period, static_cast<PeriodWrap>(s.periodWrap));
     // A tremor's silence outlasts volume commands until an instrument number
     // ends it (as libopenmpt plays it).
     const double volume = (c.tremorMuted ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 64.0) * (c.fadeoutVolume / 32768.0) *
@@ -890,8 +880,8 @@ bool writtenByEarlyOpenmpt(const Song& song)
 // with a linear law there (and play that way in libopenmpt).
 uint8_t panLawFor(const Song& song)
 {
-    if (std::strncmp(song.trackerName, "FastTracker", 11) == 0) return kSquareRootPanLaw;
-    if (std::strncmp(song.trackerName, "OpenMPT ", 8) == 0 && !writtenByEarlyOpenmpt(song)) return kSquareRootPanLaw;
+    if (writtenByFt2(song)) return kSquareRootPanLaw;
+    if (openmptVersion(song) != 0 && !writtenByEarlyOpenmpt(song)) return kSquareRootPanLaw;
     return kLinearPanLaw;
 }
 
@@ -914,6 +904,9 @@ void startReplay(ReplayState& state, const Song& song, uint8_t* visitedRows, boo
     state.globalVolume = 64;
     state.fullFinetune = writtenByEarlyOpenmpt(song) ? 1 : 0;
     state.panLaw = panLawFor(song);
+    // Periods slid past the table sound as FT2 plays them in FT2's own
+    // modules, as libopenmpt plays them in everyone else's.
+    state.periodWrap = writtenByFt2(song) ? kFt2PeriodWrap : kShiftedPeriodWrap;
     state.loneInstrumentKeepsKeyOff = writtenByEarlyOpenmpt(song) && !song.songProperties ? 1 : 0;
     for (int32_t i = 0; i < kXmMaxChannels; ++i) {
         ReplayChannel& c = state.channels[i];

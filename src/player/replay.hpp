@@ -95,6 +95,7 @@ struct ReplayState {
     uint8_t ended;
     uint8_t fullFinetune;           // all eight finetune bits count (modules early OpenMPT versions wrote)
     uint8_t panLaw;                 // PanLaw: square root for FT2's modules, linear for most others
+    uint8_t periodWrap;             // PeriodWrap: FT2's for FT2's modules, the shifted one for others
     uint8_t loneInstrumentKeepsKeyOff;  // a lone instrument number leaves the key released (early OpenMPT modules without song properties)
     int32_t speed;                  // ticks per row
     int32_t tempo;                  // BPM

@@ -21,6 +21,8 @@ void freeSong(Song* song)
     freeMemory(song);
 }
 
+bool writtenByFt2(const Song& song) { return std::strncmp(song.trackerName, "FastTracker", 11) == 0; }
+
 uint32_t openmptVersion(const Song& song)
 {
     const char* name = song.trackerName;

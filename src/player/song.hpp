@@ -99,3 +99,7 @@ void freeSong(Song* song);
 // any) where the name does not parse. Some details play differently in
 // modules older versions wrote.
 uint32_t openmptVersion(const Song& song);
+
+// True for a song FastTracker 2 wrote (its tracker name starts "FastTracker"):
+// such files play with FT2's own mixing and quirks.
+bool writtenByFt2(const Song& song);

@@ -1,4 +1,4 @@
-// Tests of song: the OpenMPT version read from a tracker name.
+// Tests of song: what the tracker name tells of the tracker that wrote it.
 #include "player/song.hpp"
 
 #include <gtest/gtest.h>
@@ -7,12 +7,14 @@
 
 namespace {
 
-uint32_t versionOf(const char* trackerName)
+Song named(const char* trackerName)
 {
     Song song = {};
     std::strncpy(song.trackerName, trackerName, sizeof song.trackerName - 1);
-    return openmptVersion(song);
+    return song;
 }
+
+uint32_t versionOf(const char* trackerName) { return openmptVersion(named(trackerName)); }
 
 TEST(Song, OpenmptVersionComesFromTheTrackerName)
 {
@@ -32,6 +34,14 @@ TEST(Song, OpenmptVersionComesFromTheTrackerName)
         {"OpenMPT 1.123.00.00", 0xFFFFFFFFu}, // a field past two digits
     };
     for (const Case& c : cases) EXPECT_EQ(versionOf(c.name), c.version) << "'" << c.name << "'";
+}
+
+TEST(Song, Ft2IsKnownByItsTrackerName)
+{
+    EXPECT_TRUE(writtenByFt2(named("FastTracker v2.00")));
+    EXPECT_FALSE(writtenByFt2(named("OpenMPT 1.22.07.19")));
+    EXPECT_FALSE(writtenByFt2(named("Fast")));
+    EXPECT_FALSE(writtenByFt2(named("")));
 }
 
 }  // namespace
