@@ -116,6 +116,9 @@ void setPortaTarget(ReplayState& s, ReplayChannel& c, int32_t note)
     const int32_t real = note - 1 + c.sample->relativeNote;
     if (real < -1 || real > 118) return;
     c.portaTarget = notePeriod(linearPeriods(s), real, effectiveFinetune(s, c.finetune));
+    // The target is the channel's note from now on: a note delay without a
+    // note plays it again.
+    c.note = note;
     c.portaDirection = c.portaTarget > c.period ? 1 : (c.portaTarget < c.period ? -1 : 0);
 }
 

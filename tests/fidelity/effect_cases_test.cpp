@@ -172,6 +172,8 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0xE, 0x60}); cell(b, 1, 0, {E4, 1, 0, 0, 0});
          cell(b, 2, 0, {G4, 1, 0, 0xE, 0xE1}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x62});
          for (int r = 0; r < 4; ++r) xmCell(b, 1, r, 0) = {static_cast<uint8_t>(C4 + r), 1, 0, 0, 0}; }},
+    {"note delay without a note plays the tone portamento's target", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {C5, 0, 0, 0x3, 0x10}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD2}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
