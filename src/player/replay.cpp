@@ -1,6 +1,7 @@
 #include "player/replay.hpp"
 
 #include "player/mixer.hpp"
+#include "player/output_format.hpp"
 #include "player/periods.hpp"
 
 namespace {
@@ -890,7 +891,8 @@ uint8_t panLawFor(const Song& song)
 int32_t samplesPerTick(int32_t tempo)
 {
     if (tempo < 1) tempo = 1;
-    return 110250 / tempo;
+    // A beat of 24 ticks at 60 BPM lasts a second: 2.5 s of frames per BPM.
+    return kOutputRate * 5 / 2 / tempo;
 }
 
 void startReplay(ReplayState& state, const Song& song, uint8_t* visitedRows, bool stopAtEnd)

@@ -119,5 +119,5 @@ struct ReplayState {
 
 void startReplay(ReplayState& state, const Song& song, uint8_t* visitedRows, bool stopAtEnd);
 void advanceTick(ReplayState& state);
-// floor(110250 / tempo): 2.5 * 44,100 / BPM frames, truncated.
+// floor(2.5 * kOutputRate / tempo): frames of one tick at this BPM, truncated.
 int32_t samplesPerTick(int32_t tempo);

@@ -15,10 +15,11 @@
 
 #include <cstdint>
 
+#include "player/output_format.hpp"
 #include "player/song.hpp"
 
 constexpr int32_t kWaveOutBuffers = 6;
-constexpr int32_t kWaveOutBufferFrames = 1764;  // 40 ms at 44,100 Hz
+constexpr int32_t kWaveOutBufferFrames = outputFramesIn(40);  // 1764
 
 // False, with everything it took returned, when the device cannot be opened or
 // memory or the thread cannot be had.
