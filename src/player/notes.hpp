@@ -18,5 +18,5 @@
 void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool delayed);
 void keyOff(ReplayChannel& c);
 // Restarts the sounding sample at frame 0 (E9x restarts the envelopes too; Rxy
-// lets them run on).
-void retrigger(ReplayChannel& c, bool restartEnvelopes);
+// lets them run on); a note taken without sounding starts at its period.
+void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes);

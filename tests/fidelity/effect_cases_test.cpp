@@ -165,6 +165,18 @@ const EffectCase kCases[] = {
     {"amiga periods", [](XmBuild& b) {
          b.linearFrequencies = false;
          cell(b, 0, 0, {C4, 1, 0, 0x1, 0x04}); cell(b, 4, 0, {G4, 1, 0, 0x4, 0x46}); cell(b, 8, 0, {C3, 1, 0, 0x3, 0x00}); }},
+    {"pattern loop jumping back from a delayed row lands a row past its start", [](XmBuild& b) {
+         b.orders = {0, 1};
+         b.patterns.resize(2);
+         b.patterns[1].rows = 4;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0xE, 0x60}); cell(b, 1, 0, {E4, 1, 0, 0, 0});
+         cell(b, 2, 0, {G4, 1, 0, 0xE, 0xE1}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x62});
+         for (int r = 0; r < 4; ++r) xmCell(b, 1, r, 0) = {static_cast<uint8_t>(C4 + r), 1, 0, 0, 0}; }},
+    {"note delay without a note plays the tone portamento's target", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {C5, 0, 0, 0x3, 0x10}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD2}); }},
+    {"tone portamento note on a silent channel: taken silently, sounded by a retrigger or a note delay", [](XmBuild& b) {
+         cell(b, 1, 0, {C5, 1, 0, 0x3, 0x10}); cell(b, 3, 0, {C4, 0, 0, 0x3, 0x10}); cell(b, 4, 0, {0, 0, 0, 0x1B, 0x02});
+         cell(b, 2, 1, {C5, 1, 0xF4, 0xE, 0xD2}); cell(b, 6, 1, {C4, 2, 0, 0x3, 0x08}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
