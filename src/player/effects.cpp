@@ -306,7 +306,6 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             else s.tempo = p;
             break;
         case kEffectGxx: s.globalVolume = p > 64 ? 64 : p; break;
-        case kEffectKxx: if (p == 0) keyOff(c); break;
         case kEffectLxx:
             setEnvelopeTick(c.volumeEnvelope, p);
             if (c.instrument && c.instrument->volumeEnvelope.sustain) setEnvelopeTick(c.panningEnvelope, p);
@@ -341,7 +340,7 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
         case kEffectExx: extendedLaterTick(s, c, tick); break;
         case kEffectHxx: slideGlobalVolume(s, c.globalVolumeSlideSpeed); break;
         case kEffectKxx:
-            if (tick == p) keyOff(c);
+            if (tick == p) keyOff(c, true);
             break;
         case kEffectPxx: slidePanning(c, c.panningSlideSpeed); break;
         case kEffectRxx: multiRetrig(s, c); break;

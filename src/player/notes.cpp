@@ -181,13 +181,13 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
 
 }  // namespace
 
-void keyOff(ReplayChannel& c)
+void keyOff(ReplayChannel& c, bool mute)
 {
     c.keyOff = 1;
     c.fading = 1;
     c.keyOffLate = 1;
     // Without a volume envelope a key-off mutes the note at once.
-    if (!c.instrument || !c.instrument->volumeEnvelope.enabled) setChannelVolume(c, 0);
+    if (mute && (!c.instrument || !c.instrument->volumeEnvelope.enabled)) setChannelVolume(c, 0);
 }
 
 void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
@@ -209,11 +209,11 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
 {
     int32_t note = cell.note;
     int32_t instrument = cell.instrument;
-    if (cell.effect == kEffectKxx && cell.parameter == 0) {
-        // K00 wipes the note and instrument next to it.
-        note = 0;
-        instrument = 0;
-    }
+    // K00 turns the row's note into a key-off: the note never plays, and an
+    // instrument number next to it acts as it does beside a key-off. Any
+    // volume-column command beside it keeps the volume the key-off would mute.
+    const bool keyOffEffect = cell.effect == kEffectKxx && cell.parameter == 0;
+    if (keyOffEffect) note = kXmKeyOff;
     if (instrument) c.instrumentNumber = instrument;
     // A delayed note restarts the instrument as if its number stood next to it;
     // a note delay without a note plays the last note again (volume kept).
@@ -222,7 +222,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
-        keyOff(c);
+        keyOff(c, !(keyOffEffect && cell.volume));
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
         // a stopped note is not picked up again.

@@ -195,6 +195,18 @@ const EffectCase kCases[] = {
          loop.volumeEnvelope.loopEnd = 1;
          b.instruments.push_back(loop);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); }},
+    {"K00 as a key-off that keeps the instrument number", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.fadeout = 2000;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {0, 3, 0, 0x14, 0x00}); cell(b, 2, 0, {C4, 0, 0, 0, 0});
+         cell(b, 6, 0, {C4, 3, 0, 0, 0}); cell(b, 8, 0, {E4, 1, 0, 0x14, 0x00}); }},
+    {"K00 next to a volume-column command", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.fadeout = 2000;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {E4, 0, 0x62, 0x14, 0x00});
+         cell(b, 6, 0, {C4, 3, 0, 0, 0}); cell(b, 8, 0, {0, 0, 0xC2, 0x14, 0x00}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

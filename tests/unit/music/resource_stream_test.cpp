@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "music/module_resource.hpp"
+#include "support/module_table.hpp"
 
 namespace {
 
