@@ -15,6 +15,7 @@ benchmarks=(
   "player|player_bench|build,player|our XM player against libxmp and libopenmpt: seconds of audio per CPU second"
   "capture|capture_bench|build,capture|the capture tool: recorded frames per second at 1280x720 and 1920x1080 (300 frames)"
   "startup|quillmere|build,cross,wine|quillmere.exe under Wine: process start to the first presented frame; its size"
+  "differential|differential_explorer|build,player|generated modules, our player against libopenmpt: agreement rate, effects left in the shrunk differing ones (--seeds N --jobs J)"
 )
 
 list() {
