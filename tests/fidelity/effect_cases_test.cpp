@@ -207,6 +207,11 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {E4, 0, 0x62, 0x14, 0x00});
          cell(b, 6, 0, {C4, 3, 0, 0, 0}); cell(b, 8, 0, {0, 0, 0xC2, 0x14, 0x00}); }},
+    {"sample running out at a high pitch fades from its last output level", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(1024, false); s.loopType = 0; s.loopLength = 0;
+         for (size_t i = 0; i < s.data8.size(); ++i) s.data8[i] = static_cast<int8_t>((i * 37) % 200 - 100);
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {90, 3, 0, 0, 0}); cell(b, 4, 0, {85, 3, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
