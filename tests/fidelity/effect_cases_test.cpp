@@ -212,6 +212,14 @@ const EffectCase kCases[] = {
          for (size_t i = 0; i < s.data8.size(); ++i) s.data8[i] = static_cast<int8_t>((i * 37) % 200 - 100);
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {90, 3, 0, 0, 0}); cell(b, 4, 0, {85, 3, 0, 0, 0}); }},
+    {"note range checked with the relative note of the sample the channel holds", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(256, false); low.relativeNote = -10;
+         XmBuildSample high = squareCycle(64, false); high.relativeNote = 30;
+         b.instruments.push_back(singleSampleInstrument(low));
+         b.instruments.push_back(singleSampleInstrument(high));
+         cell(b, 0, 0, {0, 3, 0, 0, 0}); cell(b, 1, 0, {3, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {0, 4, 0, 0, 0}); cell(b, 3, 1, {92, 0, 0, 0, 0});
+         cell(b, 6, 1, {3, 3, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
