@@ -176,8 +176,11 @@ void extendedLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
 void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
 {
     if (!p) return;
-    // FT2 counts ticks down from the speed: the order of the three notes follows.
-    const int32_t phase = (s.speed - tick) % 3;
+    // FT2 counts ticks down from the speed: the order of the three notes
+    // follows. Its table of the three has 16 entries: a count of 16 reads
+    // the base note and counts past it (speeds above 16) the second one.
+    const int32_t count = s.speed - tick;
+    const int32_t phase = count > 16 ? 2 : (count == 16 ? 0 : count % 3);
     const int32_t semis = phase == 0 ? 0 : (phase == 1 ? (p >> 4) : (p & 0x0F));
     const int32_t finetune = effectiveFinetune(s, c.finetune);
     c.outPeriod = semis ? periodPlusSemitones(linearPeriods(s), c.period, semis, finetune) : c.period;

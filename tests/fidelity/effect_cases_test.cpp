@@ -220,6 +220,10 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {0, 3, 0, 0, 0}); cell(b, 1, 0, {3, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {0, 4, 0, 0, 0}); cell(b, 3, 1, {92, 0, 0, 0, 0});
          cell(b, 6, 1, {3, 3, 0, 0, 0}); }},
+    {"arpeggio at speeds above 16", [](XmBuild& b) {
+         b.defaultSpeed = 18;
+         b.patterns[0].rows = 4;
+         for (int r = 0; r < 4; ++r) cell(b, r, 0, {static_cast<uint8_t>(r == 0 ? C4 : 0), static_cast<uint8_t>(r == 0), 0, 0x0, 0x47}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
