@@ -224,6 +224,9 @@ const EffectCase kCases[] = {
          b.defaultSpeed = 18;
          b.patterns[0].rows = 4;
          for (int r = 0; r < 4; ++r) cell(b, r, 0, {static_cast<uint8_t>(r == 0 ? C4 : 0), static_cast<uint8_t>(r == 0), 0, 0x0, 0x47}); }},
+    {"arpeggio from C-0 leaves the note alone", [](XmBuild& b) {
+         for (int r = 0; r < 6; ++r) cell(b, r, 0, {static_cast<uint8_t>(r == 0 ? 1 : 0), static_cast<uint8_t>(r == 0), 0, 0x0, 0x47});
+         cell(b, 8, 0, {2, 1, 0, 0x0, 0x47}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
