@@ -227,6 +227,10 @@ const EffectCase kCases[] = {
     {"arpeggio from C-0 leaves the note alone", [](XmBuild& b) {
          for (int r = 0; r < 6; ++r) cell(b, r, 0, {static_cast<uint8_t>(r == 0 ? 1 : 0), static_cast<uint8_t>(r == 0), 0, 0x0, 0x47});
          cell(b, 8, 0, {2, 1, 0, 0x0, 0x47}); }},
+    {"multi-retrigger without a speed retriggers every tick", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(224, false); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {27, 3, 0, 0x1B, 0x00}); cell(b, 2, 0, {27, 0, 0, 0x1B, 0x10}); cell(b, 4, 0, {0, 0, 0, 0x1B, 0x00}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
