@@ -57,7 +57,7 @@ int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool k
             const int32_t end = envelope.frame[envelope.loopEnd];
             // A released note whose sustain point is the loop end plays on past it.
             const bool released = keyOff && envelope.sustain && envelope.sustainPoint == envelope.loopEnd;
-            if (state.tick >= end && !released) state.tick = envelope.frame[envelope.loopStart];
+            if (state.tick == end && !released) state.tick = envelope.frame[envelope.loopStart];
         }
         // At its last point the position stops, and the next advance reads that
         // point again: a note that switches to another instrument's envelope

@@ -5,9 +5,10 @@
 //
 // The position counts ticks and is moved on before the value is read, so the
 // tick a note starts on reads the first point. While the key is held the
-// position stops at the sustain point; a loop sends it from the loop end back
-// to the loop start (once the key is released, a loop whose end is the sustain
-// point still loops, as FT2 plays it). At the last point the position stops
+// position stops at the sustain point; a loop sends it back to the loop start
+// on reaching the loop end exactly, so a loop of one point does not hold (once
+// the key is released, a loop whose end is the sustain point still loops, as
+// FT2 plays it). At the last point the position stops
 // for good, and the next advance (even over another instrument's envelope)
 // reads that tick again. A frozen envelope stays where it is until it is
 // started or set again. Values are 0..64 in 16.16 fixed point

@@ -177,6 +177,24 @@ const EffectCase kCases[] = {
     {"tone portamento note on a silent channel: taken silently, sounded by a retrigger or a note delay", [](XmBuild& b) {
          cell(b, 1, 0, {C5, 1, 0, 0x3, 0x10}); cell(b, 3, 0, {C4, 0, 0, 0x3, 0x10}); cell(b, 4, 0, {0, 0, 0, 0x1B, 0x02});
          cell(b, 2, 1, {C5, 1, 0xF4, 0xE, 0xD2}); cell(b, 6, 1, {C4, 2, 0, 0x3, 0x08}); }},
+    {"panning envelope sustain holds after a key-off", [](XmBuild& b) {
+         XmBuildInstrument pan = singleSampleInstrument(squareCycle(48, false));
+         pan.panningEnvelope.points = {{0, 0}, {6, 64}, {12, 0}, {18, 40}};
+         pan.panningEnvelope.flags = 3;
+         pan.panningEnvelope.sustainPoint = 1;
+         pan.volumeEnvelope.points = {{0, 64}, {10, 64}, {30, 16}};
+         pan.volumeEnvelope.flags = 3;
+         pan.volumeEnvelope.sustainPoint = 1;
+         b.instruments.push_back(pan);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"envelope loop of a single point does not hold", [](XmBuild& b) {
+         XmBuildInstrument loop = singleSampleInstrument(squareCycle(48, false));
+         loop.volumeEnvelope.points = {{0, 64}, {6, 32}, {12, 64}, {18, 8}};
+         loop.volumeEnvelope.flags = 5;
+         loop.volumeEnvelope.loopStart = 1;
+         loop.volumeEnvelope.loopEnd = 1;
+         b.instruments.push_back(loop);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); }},
     {"K00 as a key-off that keeps the instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 2000;
