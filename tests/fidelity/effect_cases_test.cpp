@@ -231,6 +231,30 @@ const EffectCase kCases[] = {
          XmBuildSample s = sawCycle(224, false); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {27, 3, 0, 0x1B, 0x00}); cell(b, 2, 0, {27, 0, 0, 0x1B, 0x10}); cell(b, 4, 0, {0, 0, 0, 0x1B, 0x00}); }},
+    {"panning envelope resting on its sustain point through a key-off and Lxx", [](XmBuild& b) {
+         XmBuildInstrument panned = singleSampleInstrument(sawCycle(64, true));
+         panned.panningEnvelope.points = {{0, 0}, {4, 64}, {8, 16}, {16, 48}, {24, 0}};
+         panned.panningEnvelope.flags = 3;
+         panned.panningEnvelope.sustainPoint = 2;
+         panned.volumeEnvelope.points = {{0, 64}, {6, 40}, {20, 64}};
+         panned.volumeEnvelope.flags = 3;
+         panned.volumeEnvelope.sustainPoint = 1;
+         b.instruments.push_back(panned);
+         b.defaultSpeed = 3;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 8, 0, {0, 0, 0, 0x15, 0x03}); }},
+    {"envelope sustain point passed released, then the key pressed again", [](XmBuild& b) {
+         b.defaultSpeed = 1;
+         b.patterns[0].rows = 40;
+         XmBuildInstrument panned = singleSampleInstrument(sawCycle(64, true));
+         panned.panningEnvelope.points = {{0, 0}, {4, 64}, {8, 16}, {16, 48}, {24, 0}};
+         panned.panningEnvelope.flags = 7;
+         panned.panningEnvelope.sustainPoint = 1;
+         panned.panningEnvelope.loopStart = 1;
+         panned.panningEnvelope.loopEnd = 3;
+         panned.volumeEnvelope.points = {{0, 64}, {6, 40}, {20, 64}};
+         panned.volumeEnvelope.flags = 1;
+         b.instruments.push_back(panned);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {E4, 0, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
