@@ -138,6 +138,8 @@ void extendedFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
         case kE4xVibratoWaveform: c.vibratoWaveform = low; break;
         case kE6xPatternLoop: patternLoop(s, c, low); break;
         case kE7xTremoloWaveform: c.tremoloWaveform = low; break;
+        // Not in FT2's own list, but the reference sets the panning (x * 17).
+        case kE8xSetPanning: setChannelPanning(c, low * 17); break;
         case kE9xRetrigger:
             if (low == 0 && cell.note == 0) retrigger(s, c, true);
             break;

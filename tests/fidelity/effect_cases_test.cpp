@@ -255,6 +255,8 @@ const EffectCase kCases[] = {
          panned.volumeEnvelope.flags = 1;
          b.instruments.push_back(panned);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {E4, 0, 0, 0, 0}); }},
+    {"E8x sets the panning", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0xE, 0x8B}); cell(b, 4, 0, {0, 0, 0, 0xE, 0x83}); cell(b, 8, 0, {C4, 1, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
