@@ -263,6 +263,13 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(quiet));
          cell(b, 0, 0, {38, 3, 0, 0xE, 0x72}); cell(b, 1, 0, {38, 3, 0, 0x7, 0xDC});
          for (int r = 2; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x7, 0xDC}); }},
+    {"note delay without a note restarts the envelopes", [](XmBuild& b) {
+         XmBuildInstrument rising = singleSampleInstrument(sawCycle(64, true));
+         rising.volumeEnvelope.points = {{0, 18}, {30, 64}};
+         rising.volumeEnvelope.flags = 1;
+         b.instruments.push_back(rising);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0x30, 0, 0}); cell(b, 4, 0, {0, 0, 0x20, 0xE, 0xD2});
+         cell(b, 8, 0, {0, 0, 0, 0xE, 0xD3}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
