@@ -270,6 +270,11 @@ const EffectCase kCases[] = {
          b.instruments.push_back(rising);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0x30, 0, 0}); cell(b, 4, 0, {0, 0, 0x20, 0xE, 0xD2});
          cell(b, 8, 0, {0, 0, 0, 0xE, 0xD3}); }},
+    {"global volume changes sound at once on every channel", [](XmBuild& b) {
+         b.patterns[0].rows = 12;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0, 0x10, 0x30});
+         for (int r = 1; r < 6; ++r) cell(b, r, 1, {0, 0, 0, 0x11, 0x04});
+         cell(b, 8, 1, {0, 0, 0, 0x10, 0x40}); cell(b, 11, 0, {0, 0, 0, 0x10, 0x08}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
