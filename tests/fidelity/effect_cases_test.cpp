@@ -231,6 +231,13 @@ const EffectCase kCases[] = {
          panned.volumeEnvelope.flags = 1;
          b.instruments.push_back(panned);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {E4, 0, 0, 0, 0}); }},
+    {"amiga periods of a B with a finetune up", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         for (int8_t finetune : {48, 88, 120}) {
+             XmBuildSample s = sawCycle(64, true); s.finetune = finetune; s.relativeNote = -1;
+             b.instruments.push_back(singleSampleInstrument(s));
+         }
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 5, 0, {C5, 4, 0, 0, 0}); cell(b, 10, 0, {C3, 5, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
