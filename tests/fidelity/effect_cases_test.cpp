@@ -238,6 +238,11 @@ const EffectCase kCases[] = {
              b.instruments.push_back(singleSampleInstrument(s));
          }
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 5, 0, {C5, 4, 0, 0, 0}); cell(b, 10, 0, {C3, 5, 0, 0, 0}); }},
+    {"arpeggio at speeds above 16", [](XmBuild& b) {
+         b.defaultSpeed = 20;
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {C4, 1, 0, 0x0, 0x47}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x37});
+         cell(b, 2, 0, {0, 0, 0, 0xF, 0x1F}); cell(b, 3, 0, {0, 0, 0, 0x0, 0x59}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
