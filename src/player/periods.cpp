@@ -35,6 +35,22 @@ int32_t amigaFinePeriod(int32_t index)
     return kAmigaFinePeriods[index];
 }
 
+// The note (0-based) whose Amiga period at this finetune lies nearest.
+int32_t nearestAmigaNote(int32_t period, int32_t finetune)
+{
+    int32_t best = 0;
+    int32_t bestPeriod = notePeriod(false, 0, finetune);
+    for (int32_t note = 0; note < kNoteCountWithTranspose; ++note) {
+        const int32_t p = notePeriod(false, note, finetune);
+        if (std::abs(p - period) < std::abs(bestPeriod - period)) {
+            best = note;
+            bestPeriod = p;
+        }
+        if (p < period) break;
+    }
+    return best;
+}
+
 }  // namespace
 
 int32_t notePeriod(bool linear, int32_t note, int32_t finetune)
@@ -92,8 +108,9 @@ int32_t periodPlusSemitones(bool linear, int32_t period, int32_t semitones, int3
         const int32_t limit = notePeriod(true, 96, 0);
         return p < limit ? limit : p;
     }
-    const double p = period * std::pow(2.0, -semitones / 12.0);
-    return p < 1.0 ? 1 : static_cast<int32_t>(p + 0.5);
+    // Amiga: the table period of the nearest semitone's note, moved up.
+    const int32_t note = nearestAmigaNote(period, finetune) + semitones;
+    return note > 96 ? notePeriod(false, 96, 0) : notePeriod(false, note, finetune);
 }
 
 int32_t roundPeriodToSemitone(bool linear, int32_t period, int32_t finetune)
@@ -107,11 +124,6 @@ int32_t roundPeriodToSemitone(bool linear, int32_t period, int32_t finetune)
         if (note > kNoteCountWithTranspose - 1) note = kNoteCountWithTranspose - 1;
         return offset - note * kLinearPeriodsPerSemitone;
     }
-    int32_t best = notePeriod(false, 0, finetune);
-    for (int32_t note = 0; note < kNoteCountWithTranspose; ++note) {
-        const int32_t p = notePeriod(false, note, finetune);
-        if (std::abs(p - period) < std::abs(best - period)) best = p;
-        if (p < period) break;
-    }
-    return best;
+    return notePeriod(false, nearestAmigaNote(period, finetune), finetune);
 }
+

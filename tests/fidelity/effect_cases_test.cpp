@@ -243,6 +243,12 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 4;
          cell(b, 0, 0, {C4, 1, 0, 0x0, 0x47}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x37});
          cell(b, 2, 0, {0, 0, 0, 0xF, 0x1F}); cell(b, 3, 0, {0, 0, 0, 0x0, 0x59}); }},
+    {"arpeggio on amiga periods", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         b.defaultSpeed = 12;
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0, 0x0, 0x47}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x37});
+         cell(b, 2, 0, {0, 0, 0, 0x0, 0x37}); cell(b, 3, 0, {G4, 1, 0, 0x0, 0x5C}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
