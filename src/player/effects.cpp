@@ -80,7 +80,9 @@ void multiRetrigVolume(ReplayChannel& c)
 
 void multiRetrig(ReplayState& s, ReplayChannel& c)
 {
-    if (c.retrigSpeed && ++c.retrigCounter >= c.retrigSpeed) {
+    // A speed never set retriggers on every tick.
+    const int32_t speed = c.retrigSpeed ? c.retrigSpeed : 1;
+    if (++c.retrigCounter >= speed) {
         c.retrigCounter = 0;
         multiRetrigVolume(c);
         retrigger(s, c, false);
@@ -88,14 +90,16 @@ void multiRetrig(ReplayState& s, ReplayChannel& c)
 }
 
 // Rxy on the row's first tick. FT2 counts this tick too when the channel has
-// had a speed before this row or an instrument number starts the instrument,
-// unless the volume column sets a volume above 0; next to a note the count may
-// reach the speed, but the retrigger waits for the next tick.
+// had a speed before this row (a speed never set, with none on this row, is
+// a speed of 1) or an instrument number starts the instrument, unless the
+// volume column sets a volume above 0; next to a note the count may reach
+// the speed, but the retrigger waits for the next tick.
 void multiRetrigFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
 {
     const uint8_t p = cell.parameter;
     const bool started = cell.instrument && cell.note != kXmKeyOff;
-    const bool counts = (c.retrigSpeed != 0 || started) && !(cell.volume > 0x10 && cell.volume <= 0x50);
+    const bool hadSpeed = c.retrigSpeed != 0 || (p & 0x0F) == 0;
+    const bool counts = (hadSpeed || started) && !(cell.volume > 0x10 && cell.volume <= 0x50);
     if (p >> 4) c.retrigVolume = p >> 4;
     if (p & 0x0F) c.retrigSpeed = p & 0x0F;
     if (!counts) return;
@@ -134,6 +138,8 @@ void extendedFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
         case kE4xVibratoWaveform: c.vibratoWaveform = low; break;
         case kE6xPatternLoop: patternLoop(s, c, low); break;
         case kE7xTremoloWaveform: c.tremoloWaveform = low; break;
+        // Not in FT2's own list, but the reference sets the panning (x * 17).
+        case kE8xSetPanning: setChannelPanning(c, low * 17); break;
         case kE9xRetrigger:
             if (low == 0 && cell.note == 0) retrigger(s, c, true);
             break;

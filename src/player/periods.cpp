@@ -102,14 +102,20 @@ int32_t periodPlusSemitones(bool linear, int32_t period, int32_t semitones, int3
     if (linear) {
         // The base is first rounded to the nearest semitone of this finetune.
         const int32_t base = roundPeriodToSemitone(true, period, finetune);
+        // From the lowest semitone (C-0 at this finetune, or below it) FT2's
+        // arpeggio finds no note to step from and leaves the period alone.
+        if (base >= notePeriod(true, 0, finetune)) return period;
         const int32_t p = base - semitones * kLinearPeriodsPerSemitone;
         // The arpeggio never goes above note 96 (0-based: C-8, one past the
         // last pattern note) at finetune 0, whatever the base note's own range.
         const int32_t limit = notePeriod(true, 96, 0);
         return p < limit ? limit : p;
     }
-    // Amiga: the table period of the nearest semitone's note, moved up.
-    const int32_t note = nearestAmigaNote(period, finetune) + semitones;
+    // Amiga: the table period of the nearest semitone's note, moved up (from
+    // the lowest note, again none).
+    const int32_t nearest = nearestAmigaNote(period, finetune);
+    if (nearest == 0) return period;
+    const int32_t note = nearest + semitones;
     return note > 96 ? notePeriod(false, 96, 0) : notePeriod(false, note, finetune);
 }
 
