@@ -223,7 +223,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     // A delayed note restarts the instrument as if its number stood next to it;
     // a note delay without a note plays the last note again (volume kept).
     if (delayed && note && note != kXmKeyOff && !instrument) instrument = c.instrumentNumber;
-    if (delayed && note == 0 && c.note && c.period) note = c.note;
+    const bool replayed = delayed && note == 0 && c.note && c.period;
+    if (replayed) note = c.note;
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
@@ -243,6 +244,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         }
     }
     if (instrument) applyInstrument(s, c, note);
+    // The note a delay plays again restarts the envelopes (its volume stays).
+    else if (replayed) startInstrument(c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the
     // delayed note, which an instrument number's volume then overrides.)

@@ -270,6 +270,19 @@ const EffectCase kCases[] = {
          cell(b, 2, 0, {0, 0, 0, 0x0, 0x37}); cell(b, 3, 0, {G4, 1, 0, 0x0, 0x5C}); }},
     {"E8x sets the panning", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xE, 0x8B}); cell(b, 4, 0, {0, 0, 0, 0xE, 0x83}); cell(b, 8, 0, {C4, 1, 0, 0, 0}); }},
+    {"tremolo into and out of silence ramps fast", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         XmBuildSample quiet = sawCycle(256, false); quiet.volume = 24;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         cell(b, 0, 0, {38, 3, 0, 0xE, 0x72}); cell(b, 1, 0, {38, 3, 0, 0x7, 0xDC});
+         for (int r = 2; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x7, 0xDC}); }},
+    {"note delay without a note restarts the envelopes", [](XmBuild& b) {
+         XmBuildInstrument rising = singleSampleInstrument(sawCycle(64, true));
+         rising.volumeEnvelope.points = {{0, 18}, {30, 64}};
+         rising.volumeEnvelope.flags = 1;
+         b.instruments.push_back(rising);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0x30, 0, 0}); cell(b, 4, 0, {0, 0, 0x20, 0xE, 0xD2});
+         cell(b, 8, 0, {0, 0, 0, 0xE, 0xD3}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
