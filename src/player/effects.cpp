@@ -183,10 +183,11 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
 {
     if (!p) return;
     // FT2 counts ticks down from the speed: the order of the three notes
-    // follows. Its table of the three has 16 entries: a count of 16 reads
-    // the base note and counts past it (speeds above 16) the second one.
-    const int32_t count = s.speed - tick;
-    const int32_t phase = count > 16 ? 2 : (count == 16 ? 0 : count % 3);
+    // follows. Its table of the order holds 16 ticks; further up, it reads on
+    // into the table after it, which gives the base note at 16 and the second
+    // note above that.
+    const int32_t ticksLeft = s.speed - tick;
+    const int32_t phase = ticksLeft > 16 ? 2 : (ticksLeft == 16 ? 0 : ticksLeft % 3);
     const int32_t semis = phase == 0 ? 0 : (phase == 1 ? (p >> 4) : (p & 0x0F));
     const int32_t finetune = effectiveFinetune(s, c.finetune);
     c.outPeriod = semis ? periodPlusSemitones(linearPeriods(s), c.period, semis, finetune) : c.period;

@@ -255,6 +255,19 @@ const EffectCase kCases[] = {
          panned.volumeEnvelope.flags = 1;
          b.instruments.push_back(panned);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {E4, 0, 0, 0, 0}); }},
+    {"amiga periods of a B with a finetune up", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         for (int8_t finetune : {48, 88, 120}) {
+             XmBuildSample s = sawCycle(64, true); s.finetune = finetune; s.relativeNote = -1;
+             b.instruments.push_back(singleSampleInstrument(s));
+         }
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 5, 0, {C5, 4, 0, 0, 0}); cell(b, 10, 0, {C3, 5, 0, 0, 0}); }},
+    {"arpeggio on amiga periods", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         b.defaultSpeed = 12;
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0, 0x0, 0x47}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x37});
+         cell(b, 2, 0, {0, 0, 0, 0x0, 0x37}); cell(b, 3, 0, {G4, 1, 0, 0x0, 0x5C}); }},
     {"E8x sets the panning", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xE, 0x8B}); cell(b, 4, 0, {0, 0, 0, 0xE, 0x83}); cell(b, 8, 0, {C4, 1, 0, 0, 0}); }},
     {"tremolo into and out of silence ramps fast", [](XmBuild& b) {
