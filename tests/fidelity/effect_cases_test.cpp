@@ -288,6 +288,13 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0, 0x10, 0x30});
          for (int r = 1; r < 6; ++r) cell(b, r, 1, {0, 0, 0, 0x11, 0x04});
          cell(b, 8, 1, {0, 0, 0, 0x10, 0x40}); cell(b, 11, 0, {0, 0, 0, 0x10, 0x08}); }},
+    {"FT2's name over an empty instrument header FT2 would not write: another tracker's mix", [](XmBuild& b) {
+         b.instruments.push_back(XmBuildInstrument{});
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 4, 1, {E4, 1, 0x30, 0x8, 0x40}); }},
+    {"FT2's name over a zero-padded song name: old ModPlug's level for the channel count", [](XmBuild& b) {
+         b.name = "zero padded";
+         b.channels = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {G4, 1, 0x20, 0, 0}); cell(b, 8, 1, {E4, 1, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

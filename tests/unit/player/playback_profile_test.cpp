@@ -84,4 +84,31 @@ TEST(PlaybackProfile, EachTrackerGetsItsRules)
     }
 }
 
+TEST(PlaybackProfile, FilesNamingFt2ButLaidOutOtherwisePlayAsAnotherTrackers)
+{
+    Song laidOut = named("FastTracker v2.00");
+    laidOut.foreignInstruments = 1;
+    const PlaybackProfile other = playbackProfileFor(laidOut);
+    EXPECT_EQ(other.panLaw, kLinearPanLaw);
+    EXPECT_EQ(other.rampUpFrames, 16);
+    EXPECT_EQ(other.mixScale, 1.0);
+
+    // A zero-padded song name: old ModPlug's rules, its level falling with the channels.
+    Song zeroName = named("FastTracker v2.00");
+    zeroName.nameZeroPadded = 1;
+    const int32_t channels[] = {1, 5, 6, 8, 16, 31, 32};
+    const double level[] = {128, 128, 109, 96, 76, 65, 65};
+    for (size_t i = 0; i < sizeof channels / sizeof channels[0]; ++i) {
+        zeroName.channelCount = channels[i];
+        const PlaybackProfile p = playbackProfileFor(zeroName);
+        EXPECT_DOUBLE_EQ(p.mixScale, level[i] / 192.0) << channels[i];
+        EXPECT_EQ(p.panLaw, kLinearPanLaw);
+        EXPECT_TRUE(p.fullFinetune);
+    }
+    // Other trackers' zero-padded names change nothing.
+    Song milky = named("MilkyTracker 1.00.00");
+    milky.nameZeroPadded = 1;
+    EXPECT_EQ(playbackProfileFor(milky).mixScale, 1.0);
+}
+
 }  // namespace
