@@ -54,8 +54,10 @@ uint32_t openmptVersion(const Song& song)
 PlaybackProfile playbackProfileFor(const Song& song)
 {
     const bool ft2Name = writtenByFt2(song);
-    const bool oldModplug = ft2Name && song.nameZeroPadded;
-    const bool ft2 = ft2Name && !oldModplug && !song.foreignInstruments;
+    const bool oldModplug = ft2Name && song.nameZeroPadded && !song.foreignInstruments;
+    // MilkyTracker's modules play by FT2's rules too.
+    const bool milky = std::strncmp(song.trackerName, "MilkyTracker", 12) == 0;
+    const bool ft2 = (ft2Name && !oldModplug && !song.foreignInstruments) || milky;
     const uint32_t version = oldModplug ? kOldModplugVersion : openmptVersion(song);
     const bool earlyOpenmpt = olderOpenmpt(version, kFt2PanningVersion);
     PlaybackProfile p = {};
@@ -66,8 +68,9 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.lateTurn = olderOpenmpt(version, kExactTurnVersion) ? 1 : 0;
     // FT2 ramps every change over 5 ms; the reference's own defaults are
     // 363 us up and 952 us down.
-    p.rampUpFrames = ft2 ? kRampFrames : 16;
-    p.rampDownFrames = ft2 ? kRampFrames : 42;
+    const bool ft2Ramps = ft2 && !milky;
+    p.rampUpFrames = ft2Ramps ? kRampFrames : 16;
+    p.rampDownFrames = ft2Ramps ? kRampFrames : 42;
     p.mixScale = oldModplug ? oldModplugMixScale(song.channelCount) : 1.0;
     return p;
 }

@@ -295,6 +295,9 @@ const EffectCase kCases[] = {
          b.name = "zero padded";
          b.channels = 8;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {G4, 1, 0x20, 0, 0}); cell(b, 8, 1, {E4, 1, 0, 0, 0}); }},
+    {"MilkyTracker's module mixes with FT2's pan law", [](XmBuild& b) {
+         b.trackerName = "MilkyTracker 1.00.00";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x30, 0x8, 0x50}); cell(b, 6, 0, {0, 0, 0, 0x0, 0x47}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

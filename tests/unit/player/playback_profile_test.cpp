@@ -61,7 +61,8 @@ TEST(PlaybackProfile, EachTrackerGetsItsRules)
     };
     const Case cases[] = {
         {"FastTracker v2.00", false, kSquareRootPanLaw, kFt2PeriodWrap, false, false, false, kRampFrames, kRampFrames},
-        {"MilkyTracker 1.00.00", false, kLinearPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
+        {"MilkyTracker 1.00.00", false, kSquareRootPanLaw, kFt2PeriodWrap, false, false, false, 16, 42},
+        {"MadTracker 2.0", false, kLinearPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
         {"", false, kLinearPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
         {"OpenMPT 1.20.00.39", false, kLinearPanLaw, kShiftedPeriodWrap, true, true, true, 16, 42},
         {"OpenMPT 1.20.00.39", true, kLinearPanLaw, kShiftedPeriodWrap, true, false, true, 16, 42},
