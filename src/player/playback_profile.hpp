@@ -6,7 +6,8 @@
 //
 // The reference player plays some details of a module the way the tracker that
 // saved it played them; ours follows it. FT2's own modules (tracker name
-// "FastTracker...") play by FT2's rules throughout; OpenMPT names its version
+// "FastTracker...") play by FT2's rules throughout, MilkyTracker's by FT2's
+// rules with the reference's ramps; OpenMPT names its version
 // in the tracker name ("OpenMPT 1.22.07.19"), and modules older versions wrote
 // keep a few of that version's habits; every other tracker's module plays by
 // FT2's replay rules with the reference's own mixing (faster ramps, the linear
