@@ -174,25 +174,22 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
 {
     resetVolumes(s, c);
     const uint8_t released = c.keyOff;
-    const uint8_t fading = c.fading;
     if (note != kXmKeyOff) startInstrument(c);
-    // Where the profile says so a lone number leaves the key released; in
-    // FT2 it presses it again.
-    if (!note && s.profile.loneInstrumentKeepsKeyOff) {
-        c.keyOff = released;
-        c.fading = fading;
-    }
+    // Where the profile says so a lone number leaves the key released (its
+    // fadeout stopped all the same); in FT2 it presses it again.
+    if (!note && s.profile.loneInstrumentKeepsKeyOff) c.keyOff = released;
 }
 
 }  // namespace
 
-void keyOff(ReplayChannel& c, bool mute)
+void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
 {
+    const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
     c.keyOff = 1;
     c.fading = 1;
     c.keyOffLate = 1;
     // Without a volume envelope a key-off mutes the note at once.
-    if (mute && (!c.instrument || !c.instrument->volumeEnvelope.enabled)) setChannelVolume(c, 0);
+    if (mute && !envelope) setChannelVolume(c, 0);
 }
 
 void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
@@ -228,7 +225,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
-        keyOff(c, !(keyOffEffect && cell.volume));
+        keyOff(s, c, !(keyOffEffect && cell.volume));
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
         // a stopped note is not picked up again.

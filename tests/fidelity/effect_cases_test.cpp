@@ -298,6 +298,25 @@ const EffectCase kCases[] = {
     {"MilkyTracker's module mixes with FT2's pan law", [](XmBuild& b) {
          b.trackerName = "MilkyTracker 1.00.00";
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x30, 0x8, 0x50}); cell(b, 6, 0, {0, 0, 0, 0x0, 0x47}); }},
+    {"tremolo ramp of an older OpenMPT runs the other way", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.22.07.19";
+         b.defaultSpeed = 16;
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0x20, 0xE, 0x71}); for (int r = 1; r < 6; ++r) cell(b, r, 0, {0, 0, 0, 0x7, 0x48}); }},
+    {"lone instrument number after a key-off in an older OpenMPT's module keeps the key released", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         cell(b, 0, 1, {C4, 2, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 1, {0, 2, 0, 0, 0}); }},
+    {"panning envelope sustain released by a key-off in an older OpenMPT's module", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.27.00.49";
+         XmBuildInstrument pan = singleSampleInstrument(squareCycle(48, false));
+         pan.panningEnvelope.points = {{0, 0}, {6, 64}, {12, 0}, {18, 40}};
+         pan.panningEnvelope.flags = 3;
+         pan.panningEnvelope.sustainPoint = 1;
+         pan.volumeEnvelope.points = {{0, 64}, {40, 64}};
+         pan.volumeEnvelope.flags = 3;
+         pan.volumeEnvelope.sustainPoint = 1;
+         b.instruments.push_back(pan);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 6, 0, {kKeyOff, 0, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

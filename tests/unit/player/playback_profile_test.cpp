@@ -67,7 +67,8 @@ TEST(PlaybackProfile, EachTrackerGetsItsRules)
         {"OpenMPT 1.20.00.39", false, kLinearPanLaw, kShiftedPeriodWrap, true, true, true, 16, 42},
         {"OpenMPT 1.20.00.39", true, kLinearPanLaw, kShiftedPeriodWrap, true, false, true, 16, 42},
         {"OpenMPT 1.22.07.18", false, kLinearPanLaw, kShiftedPeriodWrap, true, true, true, 16, 42},
-        {"OpenMPT 1.22.07.19", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, true, 16, 42},
+        {"OpenMPT 1.22.07.19", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, true, true, 16, 42},
+        {"OpenMPT 1.27.00.49", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, true, 16, 42},
         {"OpenMPT 1.30.00.53", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, true, 16, 42},
         {"OpenMPT 1.30.00.54", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
         {"OpenMPT ", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
@@ -110,6 +111,26 @@ TEST(PlaybackProfile, FilesNamingFt2ButLaidOutOtherwisePlayAsAnotherTrackers)
     Song milky = named("MilkyTracker 1.00.00");
     milky.nameZeroPadded = 1;
     EXPECT_EQ(playbackProfileFor(milky).mixScale, 1.0);
+}
+
+TEST(PlaybackProfile, OpenmptVersionsKeepTheirHabits)
+{
+    struct Case {
+        const char* name;
+        bool panSustain, tremoloRamp;
+    };
+    const Case cases[] = {
+        {"OpenMPT 1.27.00.48", false, false},
+        {"OpenMPT 1.27.00.49", false, true},
+        {"OpenMPT 1.28.00.08", false, true},
+        {"OpenMPT 1.28.00.09", true, true},
+        {"FastTracker v2.00", true, true},
+    };
+    for (const Case& c : cases) {
+        const PlaybackProfile p = playbackProfileFor(named(c.name));
+        EXPECT_EQ(p.panSustainSurvivesKeyOff != 0, c.panSustain) << c.name;
+        EXPECT_EQ(p.tremoloRampFollowsVibrato != 0, c.tremoloRamp) << c.name;
+    }
 }
 
 }  // namespace
