@@ -48,8 +48,7 @@ struct ReplayChannel {
     EnvelopeState volumeEnvelope;
     EnvelopeState panningEnvelope;
     int32_t autoVibratoPosition;
-    int32_t autoVibratoAmplitude;   // depth << 8 once swept in
-    int32_t autoVibratoSweep;
+    int32_t autoVibratoTicks;       // ticks the auto-vibrato has swept in since the instrument started
     // Effect memories.
     uint8_t portaUpSpeed, portaDownSpeed, finePortaUpSpeed, finePortaDownSpeed;
     uint8_t extraFineUpSpeed, extraFineDownSpeed;

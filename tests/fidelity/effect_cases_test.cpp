@@ -283,6 +283,16 @@ const EffectCase kCases[] = {
          b.instruments.push_back(rising);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0x30, 0, 0}); cell(b, 4, 0, {0, 0, 0x20, 0xE, 0xD2});
          cell(b, 8, 0, {0, 0, 0, 0xE, 0xD3}); }},
+    {"auto-vibrato sweep carried to an instrument named alone before the note", [](XmBuild& b) {
+         b.defaultSpeed = 3;
+         XmBuildInstrument square = singleSampleInstrument(sawCycle(64, true));
+         square.vibratoType = 1; square.vibratoDepth = 4; square.vibratoRate = 10;
+         XmBuildInstrument swept = singleSampleInstrument(sawCycle(64, true));
+         swept.vibratoSweep = 6; swept.vibratoDepth = 15; swept.vibratoRate = 40;
+         b.instruments.push_back(square);
+         b.instruments.push_back(swept);
+         cell(b, 0, 0, {0, 4, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0});
+         cell(b, 4, 0, {C4, 3, 0, 0, 0}); cell(b, 6, 0, {0, 4, 0, 0, 0}); cell(b, 7, 0, {E4, 0, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
