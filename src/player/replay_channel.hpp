@@ -63,9 +63,6 @@ struct ReplayChannel {
     int32_t vibratoOffset;
     int32_t loopRow;                // E60
     int32_t loopCount;
-    int32_t completedLoopOrder;     // where this channel's last loop ran out (-1 none)
-    int32_t completedLoopRow;
-    int32_t completedLoopEndRow;    // the row of the E6x that ran out
     VoiceRequest out;
 };
 
