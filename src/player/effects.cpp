@@ -205,11 +205,25 @@ void tremor(ReplayChannel& c)
     c.volumeSet = 1;
 }
 
+// Every change of the global volume, set or slid, sounds at once on every
+// channel (ramping fast), as the reference mixes it.
+void globalVolumeChanged(ReplayState& s)
+{
+    for (int32_t i = 0; i < s.song->channelCount; ++i) s.channels[i].volumeSet = 1;
+}
+
+void setGlobalVolume(ReplayState& s, int32_t volume)
+{
+    s.globalVolume = volume > 64 ? 64 : volume;
+    globalVolumeChanged(s);
+}
+
 void slideGlobalVolume(ReplayState& s, uint8_t g)
 {
     if (g & 0xF0) s.globalVolume += g >> 4;
     else s.globalVolume -= g & 0x0F;
     s.globalVolume = clampVolume(s.globalVolume);
+    globalVolumeChanged(s);
 }
 
 void slidePanning(ReplayChannel& c, uint8_t g)
@@ -315,7 +329,7 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             if (p < 32) s.speed = p;
             else s.tempo = p;
             break;
-        case kEffectGxx: s.globalVolume = p > 64 ? 64 : p; break;
+        case kEffectGxx: setGlobalVolume(s, p); break;
         case kEffectLxx:
             setEnvelopeTick(c.volumeEnvelope, p);
             if (c.instrument && c.instrument->volumeEnvelope.sustain) setEnvelopeTick(c.panningEnvelope, p);

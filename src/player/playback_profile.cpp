@@ -17,6 +17,19 @@ constexpr uint32_t kExactTurnVersion = 0x01300054u;
 
 bool olderOpenmpt(uint32_t version, uint32_t than) { return version != 0 && version < than; }
 
+// The version the reference assumes for a module old ModPlug Tracker saved
+// under FT2's name.
+constexpr uint32_t kOldModplugVersion = 0x01160000u;
+
+// Old ModPlug's mix level for a song of this many channels, in 192ths of
+// the level other trackers' modules play at (measured on the reference).
+double oldModplugMixScale(int32_t channels)
+{
+    constexpr uint8_t kLevel[17] = {128, 128, 128, 109, 96, 90, 85, 80, 76, 74, 73, 71, 69, 68, 66, 65, 65};
+    const int32_t pair = channels < 1 ? 0 : channels / 2;
+    return kLevel[pair > 16 ? 16 : pair] / 192.0;
+}
+
 }  // namespace
 
 bool writtenByFt2(const Song& song) { return std::strncmp(song.trackerName, "FastTracker", 11) == 0; }
@@ -40,8 +53,12 @@ uint32_t openmptVersion(const Song& song)
 
 PlaybackProfile playbackProfileFor(const Song& song)
 {
-    const bool ft2 = writtenByFt2(song);
-    const uint32_t version = openmptVersion(song);
+    const bool ft2Name = writtenByFt2(song);
+    const bool oldModplug = ft2Name && song.nameZeroPadded && !song.foreignInstruments;
+    // MilkyTracker's modules play by FT2's rules too.
+    const bool milky = std::strncmp(song.trackerName, "MilkyTracker", 12) == 0;
+    const bool ft2 = (ft2Name && !oldModplug && !song.foreignInstruments) || milky;
+    const uint32_t version = oldModplug ? kOldModplugVersion : openmptVersion(song);
     const bool earlyOpenmpt = olderOpenmpt(version, kFt2PanningVersion);
     PlaybackProfile p = {};
     p.panLaw = ft2 || (version != 0 && !earlyOpenmpt) ? kSquareRootPanLaw : kLinearPanLaw;
@@ -51,8 +68,10 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.lateTurn = olderOpenmpt(version, kExactTurnVersion) ? 1 : 0;
     // FT2 ramps every change over 5 ms; the reference's own defaults are
     // 363 us up and 952 us down.
-    p.rampUpFrames = ft2 ? kRampFrames : 16;
-    p.rampDownFrames = ft2 ? kRampFrames : 42;
+    const bool ft2Ramps = ft2 && !milky;
+    p.rampUpFrames = ft2Ramps ? kRampFrames : 16;
+    p.rampDownFrames = ft2Ramps ? kRampFrames : 42;
+    p.mixScale = oldModplug ? oldModplugMixScale(song.channelCount) : 1.0;
     return p;
 }
 

@@ -298,6 +298,21 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 8;
          cell(b, 3, 0, {0, 0, 0, 0xE, 0x61}); cell(b, 7, 0, {0, 0, 0, 0xE, 0x62});
          for (int r = 0; r < 8; ++r) cell(b, r, 1, {static_cast<uint8_t>(C4 + r), 1, 0, 0, 0}); }},
+    {"global volume changes sound at once on every channel", [](XmBuild& b) {
+         b.patterns[0].rows = 12;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0, 0x10, 0x30});
+         for (int r = 1; r < 6; ++r) cell(b, r, 1, {0, 0, 0, 0x11, 0x04});
+         cell(b, 8, 1, {0, 0, 0, 0x10, 0x40}); cell(b, 11, 0, {0, 0, 0, 0x10, 0x08}); }},
+    {"FT2's name over an empty instrument header FT2 would not write: another tracker's mix", [](XmBuild& b) {
+         b.instruments.push_back(XmBuildInstrument{});
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 4, 1, {E4, 1, 0x30, 0x8, 0x40}); }},
+    {"FT2's name over a zero-padded song name: old ModPlug's level for the channel count", [](XmBuild& b) {
+         b.name = "zero padded";
+         b.channels = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {G4, 1, 0x20, 0, 0}); cell(b, 8, 1, {E4, 1, 0, 0, 0}); }},
+    {"MilkyTracker's module mixes with FT2's pan law", [](XmBuild& b) {
+         b.trackerName = "MilkyTracker 1.00.00";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x30, 0x8, 0x50}); cell(b, 6, 0, {0, 0, 0, 0x0, 0x47}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

@@ -61,7 +61,8 @@ TEST(PlaybackProfile, EachTrackerGetsItsRules)
     };
     const Case cases[] = {
         {"FastTracker v2.00", false, kSquareRootPanLaw, kFt2PeriodWrap, false, false, false, kRampFrames, kRampFrames},
-        {"MilkyTracker 1.00.00", false, kLinearPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
+        {"MilkyTracker 1.00.00", false, kSquareRootPanLaw, kFt2PeriodWrap, false, false, false, 16, 42},
+        {"MadTracker 2.0", false, kLinearPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
         {"", false, kLinearPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
         {"OpenMPT 1.20.00.39", false, kLinearPanLaw, kShiftedPeriodWrap, true, true, true, 16, 42},
         {"OpenMPT 1.20.00.39", true, kLinearPanLaw, kShiftedPeriodWrap, true, false, true, 16, 42},
@@ -82,6 +83,33 @@ TEST(PlaybackProfile, EachTrackerGetsItsRules)
         EXPECT_EQ(p.rampUpFrames, c.rampUp) << name;
         EXPECT_EQ(p.rampDownFrames, c.rampDown) << name;
     }
+}
+
+TEST(PlaybackProfile, FilesNamingFt2ButLaidOutOtherwisePlayAsAnotherTrackers)
+{
+    Song laidOut = named("FastTracker v2.00");
+    laidOut.foreignInstruments = 1;
+    const PlaybackProfile other = playbackProfileFor(laidOut);
+    EXPECT_EQ(other.panLaw, kLinearPanLaw);
+    EXPECT_EQ(other.rampUpFrames, 16);
+    EXPECT_EQ(other.mixScale, 1.0);
+
+    // A zero-padded song name: old ModPlug's rules, its level falling with the channels.
+    Song zeroName = named("FastTracker v2.00");
+    zeroName.nameZeroPadded = 1;
+    const int32_t channels[] = {1, 5, 6, 8, 16, 31, 32};
+    const double level[] = {128, 128, 109, 96, 76, 65, 65};
+    for (size_t i = 0; i < sizeof channels / sizeof channels[0]; ++i) {
+        zeroName.channelCount = channels[i];
+        const PlaybackProfile p = playbackProfileFor(zeroName);
+        EXPECT_DOUBLE_EQ(p.mixScale, level[i] / 192.0) << channels[i];
+        EXPECT_EQ(p.panLaw, kLinearPanLaw);
+        EXPECT_TRUE(p.fullFinetune);
+    }
+    // Other trackers' zero-padded names change nothing.
+    Song milky = named("MilkyTracker 1.00.00");
+    milky.nameZeroPadded = 1;
+    EXPECT_EQ(playbackProfileFor(milky).mixScale, 1.0);
 }
 
 }  // namespace
