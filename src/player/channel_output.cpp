@@ -40,18 +40,21 @@ int32_t autoVibratoValue(uint8_t type, int32_t position)
 int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t period)
 {
     if (!ins.vibratoDepth) return period;
-    if (c.autoVibratoSweep) {
-        c.autoVibratoAmplitude += c.autoVibratoSweep;
-        if (c.autoVibratoAmplitude >= (ins.vibratoDepth << 8)) {
-            c.autoVibratoAmplitude = ins.vibratoDepth << 8;
-            c.autoVibratoSweep = 0;
-        }
+    // The sweep counts ticks from the instrument's start and scales the depth
+    // of whichever instrument sounds now: a note switching to an instrument
+    // named alone before takes its depth at the sweep reached so far.
+    const int32_t depth = ins.vibratoDepth << 8;
+    int32_t amplitude = depth;
+    if (ins.vibratoSweep) {
+        if (c.autoVibratoTicks < 256) ++c.autoVibratoTicks;
+        const int32_t swept = c.autoVibratoTicks * (depth / ins.vibratoSweep);
+        if (swept < depth) amplitude = swept;
     }
     // The position moves on before it is read; the product rounds toward zero
     // (rounding down would bend every note flat by half a unit on average).
     c.autoVibratoPosition = (c.autoVibratoPosition + ins.vibratoRate) & 0xFF;
     const int32_t v = autoVibratoValue(ins.vibratoType, c.autoVibratoPosition);
-    return period + (v * c.autoVibratoAmplitude) / 16384;
+    return period + (v * amplitude) / 16384;
 }
 
 // Moves the fadeout and both envelopes on a tick: the envelope's volume

@@ -20,18 +20,10 @@ void startInstrument(ReplayChannel& c)
     startEnvelope(c.volumeEnvelope);
     startEnvelope(c.panningEnvelope);
     c.autoVibratoPosition = 0;
+    c.autoVibratoTicks = 0;
     c.tremorCounter = 0;
     c.tremorOn = 0;
     c.retrigCounter = 0;
-    if (c.instrument) {
-        if (c.instrument->vibratoSweep) {
-            c.autoVibratoAmplitude = 0;
-            c.autoVibratoSweep = (c.instrument->vibratoDepth << 8) / c.instrument->vibratoSweep;
-        } else {
-            c.autoVibratoAmplitude = c.instrument->vibratoDepth << 8;
-            c.autoVibratoSweep = 0;
-        }
-    }
 }
 
 void resetVolumes(const ReplayState& s, ReplayChannel& c)

@@ -51,9 +51,6 @@ void startReplay(ReplayState& state, const Song& song, uint8_t* visitedRows, boo
     for (int32_t i = 0; i < kXmMaxChannels; ++i) {
         ReplayChannel& c = state.channels[i];
         c.panning = 128;
-        c.completedLoopOrder = -1;
-        c.completedLoopRow = -1;
-        c.completedLoopEndRow = -1;
         startEnvelope(c.volumeEnvelope);
         startEnvelope(c.panningEnvelope);
     }

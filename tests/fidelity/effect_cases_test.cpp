@@ -283,6 +283,21 @@ const EffectCase kCases[] = {
          b.instruments.push_back(rising);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0x30, 0, 0}); cell(b, 4, 0, {0, 0, 0x20, 0xE, 0xD2});
          cell(b, 8, 0, {0, 0, 0, 0xE, 0xD3}); }},
+    {"auto-vibrato sweep carried to an instrument named alone before the note", [](XmBuild& b) {
+         b.defaultSpeed = 3;
+         XmBuildInstrument square = singleSampleInstrument(sawCycle(64, true));
+         square.vibratoType = 1; square.vibratoDepth = 4; square.vibratoRate = 10;
+         XmBuildInstrument swept = singleSampleInstrument(sawCycle(64, true));
+         swept.vibratoSweep = 6; swept.vibratoDepth = 15; swept.vibratoRate = 40;
+         b.instruments.push_back(square);
+         b.instruments.push_back(swept);
+         cell(b, 0, 0, {0, 4, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0});
+         cell(b, 4, 0, {C4, 3, 0, 0, 0}); cell(b, 6, 0, {0, 4, 0, 0, 0}); cell(b, 7, 0, {E4, 0, 0, 0, 0}); }},
+    {"pattern loops sharing a channel's count end where the song's state repeats", [](XmBuild& b) {
+         b.defaultSpeed = 3;
+         b.patterns[0].rows = 8;
+         cell(b, 3, 0, {0, 0, 0, 0xE, 0x61}); cell(b, 7, 0, {0, 0, 0, 0xE, 0x62});
+         for (int r = 0; r < 8; ++r) cell(b, r, 1, {static_cast<uint8_t>(C4 + r), 1, 0, 0, 0}); }},
     {"global volume changes sound at once on every channel", [](XmBuild& b) {
          b.patterns[0].rows = 12;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0, 0x10, 0x30});
