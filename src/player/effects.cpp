@@ -187,7 +187,8 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
     // into the table after it, which gives the base note at 16 and the second
     // note above that.
     const int32_t ticksLeft = s.speed - tick;
-    const int32_t phase = ticksLeft > 16 ? 2 : (ticksLeft == 16 ? 0 : ticksLeft % 3);
+    const int32_t ft2Phase = ticksLeft > 16 ? 2 : (ticksLeft == 16 ? 0 : ticksLeft % 3);
+    const int32_t phase = s.profile.ft2Arpeggio ? ft2Phase : tick % 3;
     const int32_t semis = phase == 0 ? 0 : (phase == 1 ? (p >> 4) : (p & 0x0F));
     const int32_t finetune = effectiveFinetune(s, c.finetune);
     c.outPeriod = semis ? periodPlusSemitones(linearPeriods(s), c.period, semis, finetune) : c.period;

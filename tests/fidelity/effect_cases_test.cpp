@@ -332,6 +332,10 @@ const EffectCase kCases[] = {
          pan.volumeEnvelope.sustainPoint = 1;
          b.instruments.push_back(pan);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 6, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"arpeggio in an OpenMPT module before 1.18 counts ticks up", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultSpeed = 5;
+         for (int r = 0; r < 8; ++r) cell(b, r, 0, {static_cast<uint8_t>(r == 0 ? C4 : 0), static_cast<uint8_t>(r == 0), 0, 0x0, 0x4C}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

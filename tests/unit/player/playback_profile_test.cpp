@@ -117,19 +117,22 @@ TEST(PlaybackProfile, OpenmptVersionsKeepTheirHabits)
 {
     struct Case {
         const char* name;
-        bool panSustain, tremoloRamp;
+        bool panSustain, tremoloRamp, ft2Arpeggio;
     };
     const Case cases[] = {
-        {"OpenMPT 1.27.00.48", false, false},
-        {"OpenMPT 1.27.00.49", false, true},
-        {"OpenMPT 1.28.00.08", false, true},
-        {"OpenMPT 1.28.00.09", true, true},
-        {"FastTracker v2.00", true, true},
+        {"OpenMPT 1.17.02.54", false, false, false},
+        {"OpenMPT 1.18.00.00", false, false, true},
+        {"OpenMPT 1.27.00.48", false, false, true},
+        {"OpenMPT 1.27.00.49", false, true, true},
+        {"OpenMPT 1.28.00.08", false, true, true},
+        {"OpenMPT 1.28.00.09", true, true, true},
+        {"FastTracker v2.00", true, true, true},
     };
     for (const Case& c : cases) {
         const PlaybackProfile p = playbackProfileFor(named(c.name));
         EXPECT_EQ(p.panSustainSurvivesKeyOff != 0, c.panSustain) << c.name;
         EXPECT_EQ(p.tremoloRampFollowsVibrato != 0, c.tremoloRamp) << c.name;
+        EXPECT_EQ(p.ft2Arpeggio != 0, c.ft2Arpeggio) << c.name;
     }
 }
 
