@@ -33,7 +33,11 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     // on the row's first tick too, not the period underneath.
     if (c.glissando && tonePortaOnRow(cell) && c.period)
         c.outPeriod = roundPeriodToSemitone(linearPeriods(s), c.period, effectiveFinetune(s, c.finetune));
-    // The volume tremolo or tremor left stays until a volume command sets another (as in FT2).
+    // A row without a tremolo sounds the plain volume again; what a tremor
+    // left stays until a volume command sets another (as in FT2).
+    if (cell.effect != kEffect7xx && cell.effect != kEffectTxx && c.outVolume != c.volume && !c.tremorMuted) {
+        c.outVolume = c.volume;
+    }
 }
 
 }  // namespace

@@ -336,6 +336,10 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.17.02.54";
          b.defaultSpeed = 5;
          for (int r = 0; r < 8; ++r) cell(b, r, 0, {static_cast<uint8_t>(r == 0 ? C4 : 0), static_cast<uint8_t>(r == 0), 0, 0x0, 0x4C}); }},
+    {"row after a tremolo sounds the plain volume again", [](XmBuild& b) {
+         b.patterns[0].rows = 4;
+         b.instruments.push_back(singleSampleInstrument(squareCycle(16, true)));
+         cell(b, 0, 0, {C4, 3, 0, 0x7, 0xDC}); cell(b, 2, 0, {0, 0, 0, 0x7, 0xD8}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
