@@ -38,6 +38,7 @@ void resetVolumes(const ReplayState& s, ReplayChannel& c)
         if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[key] < instrument->sampleCount)
             sample = &instrument->samples[instrument->sampleForNote[key]];
     }
+    if (!c.sample) c.defaultsPending = 1;
     if (!sample) return;
     setChannelVolume(c, sample->volume);
     setChannelPanning(c, sample->panning);
@@ -149,6 +150,14 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
 {
     const XmInstrument* sounding = c.instrument;
     if (!triggerNote(s, c, note, cell)) return;
+    // The first note after an instrument named on an empty channel sounds
+    // with the defaults of the sample it plays (which the keymap may pick
+    // otherwise than the named instrument's first key).
+    if (c.defaultsPending && c.sample && !instrument) {
+        setChannelVolume(c, c.sample->volume);
+        setChannelPanning(c, c.sample->panning);
+    }
+    c.defaultsPending = 0;
     // A note holds the envelopes at their sustain again, but a fadeout once
     // begun runs on. One that brings in the sample of another instrument
     // (named alone before) takes that instrument's envelopes from where they

@@ -340,6 +340,13 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 4;
          b.instruments.push_back(singleSampleInstrument(squareCycle(16, true)));
          cell(b, 0, 0, {C4, 3, 0, 0x7, 0xDC}); cell(b, 2, 0, {0, 0, 0, 0x7, 0xD8}); }},
+    {"first note after an instrument named on an empty channel takes its own sample's volume", [](XmBuild& b) {
+         XmBuildInstrument two = singleSampleInstrument(sawCycle(64, true));
+         XmBuildSample quiet = squareCycle(32, true); quiet.volume = 44; quiet.panning = 40;
+         two.samples.push_back(quiet);
+         for (int n = 0; n < 24; ++n) two.sampleForNote[n] = 1;
+         b.instruments.push_back(two);
+         cell(b, 0, 0, {0, 3, 0, 0, 0}); cell(b, 1, 0, {29, 0, 0, 0, 0}); cell(b, 2, 1, {0, 3, 0, 0, 0}); cell(b, 4, 1, {13, 0, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
