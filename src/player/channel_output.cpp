@@ -46,7 +46,8 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
     const int32_t depth = ins.vibratoDepth << 8;
     int32_t amplitude = depth;
     if (ins.vibratoSweep) {
-        if (c.autoVibratoTicks < 256) ++c.autoVibratoTicks;
+        // The sweep moves on only while the key is held.
+        if (c.autoVibratoTicks < 256 && !c.keyOff) ++c.autoVibratoTicks;
         const int32_t swept = c.autoVibratoTicks * (depth / ins.vibratoSweep);
         if (swept < depth) amplitude = swept;
     }

@@ -313,6 +313,13 @@ const EffectCase kCases[] = {
     {"MilkyTracker's module mixes with FT2's pan law", [](XmBuild& b) {
          b.trackerName = "MilkyTracker 1.00.00";
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x30, 0x8, 0x50}); cell(b, 6, 0, {0, 0, 0, 0x0, 0x47}); }},
+    {"auto-vibrato sweep halted by a key-off", [](XmBuild& b) {
+         XmBuildInstrument v = singleSampleInstrument(sawCycle(64, true));
+         v.volumeEnvelope.points = {{0, 48}};
+         v.volumeEnvelope.flags = 1;
+         v.vibratoType = 1; v.vibratoSweep = 60; v.vibratoDepth = 12; v.vibratoRate = 12;
+         b.instruments.push_back(v);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
