@@ -66,6 +66,12 @@ int32_t advanceEnvelopes(ReplayChannel& c, const XmInstrument& ins, int32_t& pan
     if (c.fading) {
         c.fadeoutVolume -= ins.fadeout;
         if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;
+        // A note faded out for good stops: an instrument number alone does
+        // not bring it back (a retrigger or a new note does).
+        if (c.fadeoutVolume == 0 && c.playing && !c.out.restart) {
+            c.out.stop = 1;
+            c.playing = 0;
+        }
     }
     // A key-off lands after FT2 has moved the envelopes on for that tick.
     const bool released = c.keyOff && !c.keyOffLate;
