@@ -46,7 +46,8 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
     const int32_t depth = ins.vibratoDepth << 8;
     int32_t amplitude = depth;
     if (ins.vibratoSweep) {
-        if (c.autoVibratoTicks < 256) ++c.autoVibratoTicks;
+        // The sweep moves on only while the key is held.
+        if (c.autoVibratoTicks < 256 && !c.keyOff) ++c.autoVibratoTicks;
         const int32_t swept = c.autoVibratoTicks * (depth / ins.vibratoSweep);
         if (swept < depth) amplitude = swept;
     }
@@ -65,6 +66,12 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
     if (c.fading) {
         c.fadeoutVolume -= ins.fadeout;
         if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;
+        // A note faded out for good stops: an instrument number alone does
+        // not bring it back (a retrigger or a new note does).
+        if (c.fadeoutVolume == 0 && c.playing && !c.out.restart) {
+            c.out.stop = 1;
+            c.playing = 0;
+        }
     }
     // A key-off lands after FT2 has moved the envelopes on for that tick.
     const bool released = c.keyOff && !c.keyOffLate;

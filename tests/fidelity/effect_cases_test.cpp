@@ -347,6 +347,21 @@ const EffectCase kCases[] = {
          for (int n = 0; n < 24; ++n) two.sampleForNote[n] = 1;
          b.instruments.push_back(two);
          cell(b, 0, 0, {0, 3, 0, 0, 0}); cell(b, 1, 0, {29, 0, 0, 0, 0}); cell(b, 2, 1, {0, 3, 0, 0, 0}); cell(b, 4, 1, {13, 0, 0, 0, 0}); }},
+    {"auto-vibrato sweep halted by a key-off", [](XmBuild& b) {
+         XmBuildInstrument v = singleSampleInstrument(sawCycle(64, true));
+         v.volumeEnvelope.points = {{0, 48}};
+         v.volumeEnvelope.flags = 1;
+         v.vibratoType = 1; v.vibratoSweep = 60; v.vibratoDepth = 12; v.vibratoRate = 12;
+         b.instruments.push_back(v);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"note faded out for good stays silent through an instrument number", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.volumeEnvelope.points = {{0, 40}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 1003;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 7, 0, {0, 3, 0, 0, 0});
+         cell(b, 11, 0, {0, 3, 0, 0xE, 0x90}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
