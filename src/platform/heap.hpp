@@ -3,9 +3,10 @@
 //   void* block = allocZeroed(bytes);   // null when the memory cannot be had
 //   freeMemory(block);                  // null is accepted and ignored
 //
-// On Windows this is the process's global heap (GlobalAlloc with GMEM_ZEROINIT,
-// GlobalFree); natively it is the C heap. Every block starts all zero, so a
-// record taken from here starts with every field 0 and every pointer null.
+// The build picks the back end: on Windows the process's global heap
+// (heap_global_alloc.cpp: GlobalAlloc with GMEM_ZEROINIT, GlobalFree), elsewhere
+// the C heap (heap_calloc.cpp). Every block starts all zero, so a record taken
+// from here starts with every field 0 and every pointer null.
 #pragma once
 
 #include <cstddef>
