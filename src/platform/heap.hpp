@@ -14,6 +14,10 @@
 void* allocZeroed(std::size_t byteCount);
 void freeMemory(void* block);
 
+// A function with allocZeroed's contract, for builders that take their memory
+// from the caller's choice (tests pass one that fails on a chosen request).
+using ZeroedAllocator = void* (*)(std::size_t byteCount);
+
 // Allocates one zero-filled record of type T (a plain record, no constructor runs).
 template <typename T>
 T* allocRecord(std::size_t count = 1)
