@@ -22,6 +22,7 @@ benchmarks=(
   "player|bench player_bench||our XM player against libxmp and libopenmpt: seconds of audio per CPU second"
   "capture|bench capture_bench||the capture tool: recorded frames per second at 1280x720 and 1920x1080 (300 frames)"
   "startup|win tests/e2e/startup_bench.sh|cross,wine|quillmere.exe under Wine: process start to the first presented frame; its size"
+  "differential|bench differential_explorer||generated modules, our player against libopenmpt: agreement rate, effects left in the shrunk differing ones (--seeds N --jobs J)"
 )
 
 list() {
