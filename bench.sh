@@ -15,6 +15,7 @@ benchmarks=(
   "player|player_bench|build,player|our XM player against libxmp and libopenmpt: seconds of audio per CPU second"
   "capture|capture_bench|build,capture|the capture tool: recorded frames per second at 1280x720 and 1920x1080 (300 frames)"
   "startup|quillmere|build,cross,wine|quillmere.exe under Wine: process start to the first presented frame; its size"
+  "mutants|-|build,cross,wine,player,capture|planted faults of tests/mutants/faults.txt: which ones the tests let through (scripts/mutants.sh)"
 )
 
 list() {
@@ -47,6 +48,11 @@ if [ -z "$target" ]; then
   echo "bench.sh: no benchmark named '$wanted'" >&2
   list >&2
   exit 2
+fi
+
+# mutants plants faults in a copy of the tree and runs the tests (not a benchmark program).
+if [ "$wanted" = mutants ]; then
+  exec scripts/mutants.sh "$@"
 fi
 
 # startup times the Windows program under Wine (Windows tree, not a benchmark program).
