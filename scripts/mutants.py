@@ -144,20 +144,19 @@ def win_dir():
 
 
 def configure(need_win, log):
-    if run(["cmake", "-S", TREE, "-B", native_dir(), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-            "-DQM_BUILD_BENCH=OFF"], log) != 0:
-        fail(f"the copy's native tree does not configure (see {log})")
-    if run(["cmake", "--build", native_dir(), "-j", JOBS], log) != 0:
-        fail(f"the copy's native tree does not build (see {log})")
-    if not need_win:
-        return
-    if run(["cmake", "-S", TREE, "-B", win_dir(), "-G", "Ninja",
-            f"-DCMAKE_TOOLCHAIN_FILE={TREE}/cmake/mingw-w64-x86_64.cmake", "-DQM_TEST_PREFIX=win.",
-            f"-DQM_SONG_FILE={native_dir()}/music/quillmere.xm",
-            f"-DQM_NATIVE_TOOLS_DIR={native_dir()}/tools"], log) != 0:
-        fail(f"the copy's Windows tree does not configure (see {log})")
-    if run(["cmake", "--build", win_dir(), "-j", JOBS], log) != 0:
-        fail(f"the copy's Windows tree does not build (see {log})")
+    """Configures and builds the copy's trees the way the test command does (scripts/configure.sh)."""
+    steps = [f'. "{TREE}/scripts/configure.sh"',
+             f'qm_configure_native "{native_dir()}" tests -DQM_BUILD_BENCH=OFF', f'qm_build "{native_dir()}"']
+    if need_win:
+        steps += [f'qm_configure_win "{win_dir()}" "{native_dir()}" tests', f'qm_build "{win_dir()}"']
+    env = dict(os.environ, QM_JOBS=JOBS)
+    with open(log, "a", encoding="utf-8") as out:
+        out.write("\n$ " + " && ".join(steps) + "\n")
+        out.flush()
+        code = subprocess.run(["bash", "-c", " && ".join(steps)], env=env, stdout=out,
+                              stderr=subprocess.STDOUT).returncode
+    if code != 0:
+        fail(f"the copy's trees do not configure or build (see {log})")
 
 
 def ctest(tree, regex, log):
@@ -220,7 +219,7 @@ def main():
         regexes = sorted({f[key] for f in faults if key in f})
         if not regexes:
             continue
-        result = ctest(tree, "|".join(f"(?:{r})" for r in regexes), log)
+        result = ctest(tree, "|".join(f"({r})" for r in regexes), log)
         if result != 0:
             fail(f"the {key} tests fail before any fault is planted (see {log})")
 

@@ -8,5 +8,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-scripts/deps.sh build cross wine player capture
-exec python3 scripts/mutants.py "$@"
+# shellcheck source=scripts/configure.sh
+. scripts/configure.sh
+# shellcheck disable=SC2086 # the groups are separate words on purpose
+scripts/deps.sh $qm_native_test_groups cross wine
+QM_JOBS=${QM_JOBS:-6} exec python3 scripts/mutants.py "$@"
