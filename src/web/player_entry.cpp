@@ -10,6 +10,7 @@
 // and the Windows wave-out mix: renderFrames over the song, looping for ever.
 #include <cstdint>
 
+#include "player/output_format.hpp"
 #include "player/render.hpp"
 #include "player/xm_loader.hpp"
 
