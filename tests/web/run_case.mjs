@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {comparePictures} from './compare.mjs';
+import {describeSize, kBudgetBytes, siteSize} from './site_size.mjs';
 import {launchBrowser, openPage, pictureFromHook, readPng, runProgram, serveFolder, waitInPage,
   writePng} from './harness.mjs';
 
@@ -120,6 +121,16 @@ const cases = {
     }
     runProgram(path.join(tools, 'xmrender'), [path.join(tools, '..', 'music', 'quillmere.xm'), soundReferenceFile(),
       '--seconds', '4']);
+  },
+
+  // Page, scripts and both modules (the song inside), gzipped as a server sends them.
+  async size_budget() {
+    const size = siteSize(site);
+    console.log(describeSize(size));
+    for (const name of ['index.html', 'page.js', 'quillmere.js', 'quillmere.wasm', 'player.wasm', 'player_worklet.js']) {
+      assert.ok(size.files.some((f) => f.name === name), 'the site has no ' + name);
+    }
+    assert.ok(size.gzipped <= kBudgetBytes, `${size.gzipped} bytes gzipped, over ${kBudgetBytes}`);
   },
 
   // The page as it first shows: the dialog's choices, no console error; Start runs the piece.
