@@ -61,7 +61,7 @@ void release(WaveOut* w)
 
 }  // namespace
 
-bool startWaveOut(const Song& song)
+bool startAudioOutput(const Song& song)
 {
     WaveOut* w = allocRecord<WaveOut>();
     if (w == nullptr) return false;
