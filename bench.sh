@@ -4,7 +4,8 @@
 #   ./bench.sh                 lists the benchmarks
 #   ./bench.sh NAME [ARGS...]  runs one; ARGS go to the program (--benchmark_filter=...)
 # QM_BENCH_TREE names another native tree than build/native, QM_WIN_TREE another
-# Windows tree than build/win (absolute, or relative to the project root).
+# Windows tree than build/win, QM_WEB_TREE another web tree than build/web
+# (absolute, or relative to the project root).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -18,12 +19,16 @@ cd "$root"
 #   win SCRIPT      SCRIPT EXE WINE_BASE ARGS..., after building quillmere.exe
 #   native SCRIPT   SCRIPT NATIVE_TREE ARGS..., after building the whole native tree
 #   script SCRIPT   SCRIPT ARGS... alone: it installs and builds what it needs itself
+#   web SCRIPT      node SCRIPT --site SITE --tools TOOLS ARGS..., after building the web
+#                   tree and the native tree's capture tool
 benchmarks=(
   "scene|bench scene_bench||colour wheel build against its 43 MB memory floor; the scroller's busiest frame"
   "player|bench player_bench||our XM player against libxmp and libopenmpt: seconds of audio per CPU second"
   "capture|bench capture_bench||the capture tool: recorded frames per second at 1280x720 and 1920x1080 (300 frames)"
   "startup|win tests/e2e/startup_bench.sh|cross,wine|quillmere.exe under Wine: process start to the first presented frame; its size"
+  "differential|bench differential_explorer||generated modules, our player against libopenmpt: agreement rate, effects left in the shrunk differing ones (--seeds N --jobs J)"
   "mutants|script scripts/mutants.sh||planted faults of tests/mutants/faults.txt: which ones the tests let through"
+  "web|web tests/web/bench.mjs|web|the web page's frame time in headless Chromium next to the capture tool's, 1280x720 and 1920x1080"
 )
 
 list() {
@@ -83,6 +88,13 @@ case "$kind" in
   native)
     qm_build "$tree"
     exec "$what" "$tree" "$@"
+    ;;
+  web)
+    web_tree=$(qm_tree_path "${QM_WEB_TREE:-}" build/web)
+    qm_build "$tree" capture
+    qm_configure_web "$web_tree" "$tree" run
+    qm_build "$web_tree"
+    exec node "$what" --site "$web_tree/site" --tools "$tree/tools" "$@"
     ;;
   *)
     echo "bench.sh: benchmark '$wanted' runs in an unknown way: '$how'" >&2
