@@ -4,7 +4,8 @@
 #   ./bench.sh                 lists the benchmarks
 #   ./bench.sh NAME [ARGS...]  runs one; ARGS go to the program (--benchmark_filter=...)
 # QM_BENCH_TREE names another native tree than build/native, QM_WIN_TREE another
-# Windows tree than build/win (absolute, or relative to the project root).
+# Windows tree than build/win, QM_WEB_TREE another web tree than build/web
+# (absolute, or relative to the project root).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -20,6 +21,9 @@ cd "$root"
 #   e2e SCRIPT      SCRIPT ARGS... with the end-to-end scripts' environment (QM_EXE,
 #                   QM_PROBE, QM_WINE_BASE, QM_SONG, QM_XMRENDER), after building
 #                   quillmere.exe, probe.exe and xmrender
+#   script SCRIPT   SCRIPT ARGS... alone: it installs and builds what it needs itself
+#   web SCRIPT      node SCRIPT --site SITE --tools TOOLS ARGS..., after building the web
+#                   tree and the native tree's capture tool
 benchmarks=(
   "scene|bench scene_bench||colour wheel build against its 43 MB memory floor; the scroller's busiest frame"
   "player|bench player_bench||our XM player against libxmp and libopenmpt: seconds of audio per CPU second"
@@ -27,6 +31,9 @@ benchmarks=(
   "startup|win tests/e2e/startup_bench.sh|cross,wine|quillmere.exe under Wine: process start to the first presented frame; its size"
   "passrate|e2e tests/e2e/pass_rate_bench.sh|cross,wine,sound|quillmere.exe under Wine: passes a second, windowed 800x600 and fullscreen 1920x1080 (SECONDS, 20)"
   "longrun|e2e tests/e2e/long_run.sh|cross,wine,sound|10 minutes windowed under Wine: memory, GDI and USER objects, pass rate, real-time sound (SECONDS, 600)"
+  "differential|bench differential_explorer||generated modules, our player against libopenmpt: agreement rate, effects left in the shrunk differing ones (--seeds N --jobs J)"
+  "mutants|script scripts/mutants.sh||planted faults of tests/mutants/faults.txt: which ones the tests let through"
+  "web|web tests/web/bench.mjs|web|the web page's frame time in headless Chromium next to the capture tool's, 1280x720 and 1920x1080"
 )
 
 list() {
@@ -61,13 +68,17 @@ if [ -z "$how" ]; then
   exit 2
 fi
 
+read -r kind what <<<"$how"
+if [ "$kind" = script ]; then
+  exec "$what" "$@"
+fi
+
 # shellcheck disable=SC2086 # the groups are separate words on purpose
 scripts/deps.sh $qm_native_test_groups ${groups//,/ }
 
 tree=$(qm_tree_path "${QM_BENCH_TREE:-}" build/native)
 qm_configure_native "$tree" tests
 
-read -r kind what <<<"$how"
 case "$kind" in
   bench)
     qm_build "$tree" "$what"
@@ -91,6 +102,13 @@ case "$kind" in
     export QM_EXE="$win_tree/src/app/quillmere.exe" QM_PROBE="$win_tree/tests/e2e/probe.exe" \
       QM_WINE_BASE="$win_tree/wine-base" QM_SONG="$(qm_song_file "$tree")" QM_XMRENDER="$tree/tools/xmrender"
     exec bash "$what" "$@"
+    ;;
+  web)
+    web_tree=$(qm_tree_path "${QM_WEB_TREE:-}" build/web)
+    qm_build "$tree" capture
+    qm_configure_web "$web_tree" "$tree" run
+    qm_build "$web_tree"
+    exec node "$what" --site "$web_tree/site" --tools "$tree/tools" "$@"
     ;;
   *)
     echo "bench.sh: benchmark '$wanted' runs in an unknown way: '$how'" >&2

@@ -8,6 +8,9 @@
 #   qm_configure_win TREE NATIVE_TREE MODE
 #   qm_configure_san TREE            the native tree with ASan and UBSan, unit suites only
 #   qm_configure_fuzz TREE           clang and libFuzzer, the loader's fuzz target only
+#   qm_configure_web TREE NATIVE_TREE MODE
+#                                    Emscripten: the web page (src/web), with its browser
+#                                    tests in MODE "tests" (they need the native tree's tools)
 #   qm_build TREE [TARGET...]        builds everything, or the named targets
 #   qm_song_file NATIVE_TREE         the composed module the Windows program embeds
 #
@@ -89,4 +92,19 @@ qm_build() {
   else
     cmake --build "$tree" -j "$qm_jobs"
   fi
+}
+
+# emcc's JavaScript optimiser needs the node modules that Debian keeps here.
+qm_node_path=/usr/share/nodejs
+
+# The web page embeds the native tree's song; its tests compare with the native
+# tree's capture tool and xmrender, so the native tree is built first for them.
+qm_configure_web() {
+  local tree=$1 native_tree=$2 mode=$3 tests=OFF
+  qm_mode_args "$mode" >/dev/null || return
+  [ "$mode" = tests ] && tests=ON
+  qm_build "$native_tree" quillmere_song
+  NODE_PATH=$qm_node_path emcmake cmake -S "$qm_root/src/web" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    "-DQM_SONG_FILE=$(qm_song_file "$native_tree")" "-DQM_NATIVE_TOOLS_DIR=$native_tree/tools" \
+    "-DQM_NODE_PATH=$qm_node_path" "-DQM_BUILD_TESTS=$tests"
 }

@@ -47,10 +47,11 @@ done
 [ -f "$QM_EXE" ] || fail "no program at $QM_EXE"
 
 # A private screen of this size with openbox on it: captions, focus and quick
-# hiding as on a desktop.
+# hiding as on a desktop. Further arguments go to Xvfb (-extension GLX: no GL).
 e2e_start_display() {
   local size=$1 fdfile="$e2e_dir/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
+  shift
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 3>"$fdfile" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 1 100); do
     [ -s "$fdfile" ] && break
@@ -84,6 +85,7 @@ CONF
   wineserver -p5 >/dev/null 2>&1
 }
 
+e2e_program_debug=
 e2e_start_program() {
   qm_start_ns=$(date +%s%N)
   WINEDEBUG="${e2e_program_debug:-$WINEDEBUG}" wine "$QM_EXE" >"$e2e_dir/program.log" 2>&1 &
@@ -184,6 +186,46 @@ e2e_screenshot() {
 
 e2e_frame_check() {
   python3 "$(dirname "${BASH_SOURCE[0]}")/frame_check.py" "$@"
+}
+
+# Offers one more display mode WIDTHxHEIGHT on the running screen (no larger than it).
+e2e_add_mode() {
+  local w=${1%x*} h=${1#*x}
+  command -v xrandr >/dev/null || fail "xrandr is missing (scripts/deps.sh wine)"
+  xrandr --newmode "qm$1" 60.00 "$w" $((w + 24)) $((w + 160)) $((w + 320)) "$h" $((h + 3)) $((h + 9)) $((h + 38)) \
+    -hsync -vsync >/dev/null 2>&1 || fail "xrandr cannot add the mode $1 to this Xvfb"
+  xrandr --addmode screen "qm$1" || fail "xrandr cannot offer the added mode $1"
+}
+
+# Wine's relay trace of these functions (module.Function) for the program that
+# e2e_start_program starts next; call after e2e_make_prefix. The trace goes to
+# program.log; e2e_relay_calls reads it back.
+e2e_relay() {
+  local include
+  include=$(IFS=';'; echo "$*")
+  wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d "$include" /f >/dev/null 2>&1 ||
+    fail "cannot set up Wine's relay trace"
+  e2e_program_debug=-all,+relay
+}
+
+# The program's own traced calls in order, one a line: "call NAME ARGS" or
+# "ret NAME RETVAL" (NAME without its module, arguments as Wine prints them).
+# Calls that Wine's own DLLs make are left out: only those whose return address
+# lies within 16 MiB of where the program called ANCHOR (a function only the
+# program itself calls) are kept.
+e2e_relay_calls() {
+  local anchor=$1 base line kind name caller rest
+  base=$(tr -d '\r' <"$e2e_dir/program.log" | sed -n "s/^[0-9a-f]*:Call [A-Za-z0-9_]*\.$anchor(.*) ret=\([0-9a-f]*\)\$/\1/p" | head -n1)
+  [ -n "$base" ] || return 1
+  tr -d '\r' <"$e2e_dir/program.log" | sed -n \
+    -e 's/^[0-9a-f]*:Call [A-Za-z0-9_]*\.\([A-Za-z0-9_]*\)(\(.*\)) ret=\([0-9a-f]*\)$/call \1 \3 \2/p' \
+    -e 's/^[0-9a-f]*:Ret  [A-Za-z0-9_]*\.\([A-Za-z0-9_]*\)() retval=\([0-9a-f]*\) ret=\([0-9a-f]*\)$/ret \1 \3 \2/p' |
+    while read -r kind name caller rest; do
+      local distance=$((16#$caller - 16#$base))
+      if [ "${distance#-}" -lt $((16 << 20)) ]; then
+        echo "$kind $name $rest"
+      fi
+    done
 }
 
 # After e2e_make_prefix: sound goes to a sound card that plays in real time, a
