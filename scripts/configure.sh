@@ -26,12 +26,13 @@ qm_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 qm_jobs=${QM_JOBS:-$(nproc)}
 
 # What a run needs: the native tree for the song and the capture tool, the
-# Windows tree for the program, Wine with a private X screen to run it.
-qm_run_groups="build cross wine capture"
+# Windows tree for the program, Wine with a private X screen and a private sound
+# server to run it.
+qm_run_groups="build cross wine sound capture"
 # What the native tree needs with its tests and benchmarks (the reference players and
 # their sample modules, GoogleTest, Google Benchmark), plus the other test trees.
 qm_native_test_groups="build capture test player bench"
-qm_test_groups="$qm_native_test_groups cross wine fuzz"
+qm_test_groups="$qm_native_test_groups cross wine sound fuzz"
 
 qm_tree_path() {
   local name=${1:-$2}
