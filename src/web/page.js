@@ -145,6 +145,8 @@ function openAudio() {
 // The player in the audio thread, or where that is missing (a page served without
 // a secure context has no audioWorklet) a ScriptProcessor on the main thread.
 async function startPlayer(context, forceFallback) {
+  // A context at another rate would play the music at the wrong speed and pitch.
+  if (context.sampleRate !== 44100) throw new Error('this browser gave an audio context of ' + context.sampleRate + ' Hz');
   if (!playerWasm) playerWasm = compiled('player.wasm');
   const module = await playerWasm;
   if (!forceFallback && context.audioWorklet && window.AudioWorkletNode) {
@@ -197,7 +199,7 @@ async function start() {
   if (audio && audio.state === 'suspended') audio.resume();
   const forceFallback = new URLSearchParams(location.search).get('audio') === 'script';
   run = {number, width, height, widescreen, audio, player: null, scene: null, passes: 0, clockStart: 0,
-         frame: 0, firstFrameShown: false};
+         frame: 0, firstFrameShown: false, framesWithPasses: 0, mostPassesInAFrame: 0};
   pieceElement.classList.add('running');
   startButton.disabled = true;
 
@@ -252,6 +254,8 @@ function runDuePasses(now) {
   if (count <= 0) return;
   run.scene._webRunPasses(count);
   run.passes += count;
+  run.framesWithPasses += 1;
+  run.mostPassesInAFrame = Math.max(run.mostPassesInAFrame, count);
   if (!run.firstFrameShown) {
     run.firstFrameShown = true;
     loadingCanvas.style.display = 'none';
@@ -342,6 +346,11 @@ window.quillmereTest = {
     return {
       running: !!run,
       passes: run ? run.passes : 0,
+      // Passes due by the page's clock now (past any backlog dropped after a stall).
+      duePasses: run && run.clockStart ? Math.floor((performance.now() - run.clockStart) / kPassMilliseconds) + 1 : 0,
+      framesWithPasses: run ? run.framesWithPasses : 0,
+      mostPassesInAFrame: run ? run.mostPassesInAFrame : 0,
+      now: performance.now(),
       audio: run && run.player ? run.player.kind : 'none',
       audioState: run && run.audio ? run.audio.state : 'none',
       fullscreen: !!document.fullscreenElement,
@@ -353,7 +362,7 @@ window.quillmereTest = {
   },
 
   // Pass `pass` (from 1) of a fresh scene, as top-down RGBA in base64. Faults for
-  // showing that a comparison notices them: 'colour' (channels rotated), 'cube'
+  // showing that a comparison notices them: 'colour' (every hue turned by 10 degrees), 'cube'
   // (the cube drawn nearest the middle of the view moved one unit right), 'letter'
   // (the letter nearest the middle replaced by another of the same width).
   async renderPass(pass, options) {
