@@ -227,7 +227,13 @@ async function start() {
     await nextFrame();
     await nextFrame();
     if (!run || run.number !== number) return;
+    // What the viewer sees while the wheel builds: kept for the tests.
+    run.loadingDuringBuild = loadingCanvas.style.display === 'block'
+      ? Array.from(loading.getImageData((Math.imul(width, 28) >> 8) + 2, (Math.imul(height, 200) >> 8) - 4, 1, 1).data)
+      : null;
+    const buildStart = performance.now();
     if (!scene._webSceneInit(width, height, widescreen ? 1 : 0, 0)) throw new Error('the scene could not be built');
+    run.buildMilliseconds = performance.now() - buildStart;
     run.scene = scene;
     run.player = await playerPromise;
     if (!run || run.number !== number) return;
@@ -349,6 +355,9 @@ window.quillmereTest = {
       // Passes due by the page's clock now (past any backlog dropped after a stall).
       duePasses: run && run.clockStart ? Math.floor((performance.now() - run.clockStart) / kPassMilliseconds) + 1 : 0,
       framesWithPasses: run ? run.framesWithPasses : 0,
+      // The loading bar's colour just inside its left end as the build began; the build's time.
+      loadingDuringBuild: run ? run.loadingDuringBuild : null,
+      buildMilliseconds: run ? run.buildMilliseconds : 0,
       mostPassesInAFrame: run ? run.mostPassesInAFrame : 0,
       now: performance.now(),
       audio: run && run.player ? run.player.kind : 'none',

@@ -148,6 +148,8 @@ const cases = {
       const state = await page.evaluate(() => window.quillmereTest.state());
       assert.equal(state.running, true);
       assert.equal(state.loadingShown, false, 'the loading screen is still up');
+      assert.deepEqual(state.loadingDuringBuild, [176, 208, 240, 255], 'the full bar was not up during the build');
+      console.log(`the scene took ${state.buildMilliseconds.toFixed(0)} ms to build`);
       assert.equal(state.audio, 'worklet');
       assert.equal(state.audioState, 'running');
       assert.ok(await litPixels(page) > 1000, 'the canvas shows no cubes');
