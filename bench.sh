@@ -18,6 +18,7 @@ cd "$root"
 #   bench TARGET    the benchmark program bench/TARGET of the native tree
 #   win SCRIPT      SCRIPT EXE WINE_BASE ARGS..., after building quillmere.exe
 #   native SCRIPT   SCRIPT NATIVE_TREE ARGS..., after building the whole native tree
+#   script SCRIPT   SCRIPT ARGS... alone: it installs and builds what it needs itself
 #   web SCRIPT      node SCRIPT --site SITE --tools TOOLS ARGS..., after building the web
 #                   tree and the native tree's capture tool
 benchmarks=(
@@ -25,6 +26,8 @@ benchmarks=(
   "player|bench player_bench||our XM player against libxmp and libopenmpt: seconds of audio per CPU second"
   "capture|bench capture_bench||the capture tool: recorded frames per second at 1280x720 and 1920x1080 (300 frames)"
   "startup|win tests/e2e/startup_bench.sh|cross,wine|quillmere.exe under Wine: process start to the first presented frame; its size"
+  "differential|bench differential_explorer||generated modules, our player against libopenmpt: agreement rate, effects left in the shrunk differing ones (--seeds N --jobs J)"
+  "mutants|script scripts/mutants.sh||planted faults of tests/mutants/faults.txt: which ones the tests let through"
   "web|web tests/web/bench.mjs|web|the web page's frame time in headless Chromium next to the capture tool's, 1280x720 and 1920x1080"
 )
 
@@ -60,13 +63,17 @@ if [ -z "$how" ]; then
   exit 2
 fi
 
+read -r kind what <<<"$how"
+if [ "$kind" = script ]; then
+  exec "$what" "$@"
+fi
+
 # shellcheck disable=SC2086 # the groups are separate words on purpose
 scripts/deps.sh $qm_native_test_groups ${groups//,/ }
 
 tree=$(qm_tree_path "${QM_BENCH_TREE:-}" build/native)
 qm_configure_native "$tree" tests
 
-read -r kind what <<<"$how"
 case "$kind" in
   bench)
     qm_build "$tree" "$what"

@@ -73,7 +73,7 @@ int32_t advanceEnvelopes(ReplayChannel& c, const XmInstrument& ins, int32_t& pan
         if (c.keyOff && c.volumeEnvelope.stopped && envelopeVolume == 0) c.volumeSet = 1;
     }
     if (ins.panningEnvelope.enabled) {
-        const int32_t e = advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released);
+        const int32_t e = advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released, true);
         const int32_t room = 128 - (panning < 128 ? 128 - panning : panning - 128);
         panning = clampPanning(panning + (((e - 32) * room) >> 5));
     }

@@ -78,12 +78,12 @@ void multiRetrigVolume(ReplayChannel& c)
     slideChannelVolume(c, v - c.volume);
 }
 
-void multiRetrig(ReplayChannel& c)
+void multiRetrig(ReplayState& s, ReplayChannel& c)
 {
     if (c.retrigSpeed && ++c.retrigCounter >= c.retrigSpeed) {
         c.retrigCounter = 0;
         multiRetrigVolume(c);
-        retrigger(c, false);
+        retrigger(s, c, false);
     }
 }
 
@@ -91,7 +91,7 @@ void multiRetrig(ReplayChannel& c)
 // had a speed before this row or an instrument number starts the instrument,
 // unless the volume column sets a volume above 0; next to a note the count may
 // reach the speed, but the retrigger waits for the next tick.
-void multiRetrigFirstTick(ReplayChannel& c, const XmCell& cell)
+void multiRetrigFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
 {
     const uint8_t p = cell.parameter;
     const bool started = cell.instrument && cell.note != kXmKeyOff;
@@ -102,7 +102,7 @@ void multiRetrigFirstTick(ReplayChannel& c, const XmCell& cell)
     if (cell.note >= 1 && cell.note <= 96) {
         if (c.retrigCounter < c.retrigSpeed) ++c.retrigCounter;
     } else {
-        multiRetrig(c);
+        multiRetrig(s, c);
     }
 }
 
@@ -135,7 +135,7 @@ void extendedFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
         case kE6xPatternLoop: patternLoop(s, c, low); break;
         case kE7xTremoloWaveform: c.tremoloWaveform = low; break;
         case kE9xRetrigger:
-            if (low == 0 && cell.note == 0) retrigger(c, true);
+            if (low == 0 && cell.note == 0) retrigger(s, c, true);
             break;
         case kEAxFineVolumeUp:
             if (low) c.fineVolumeUpSpeed = low;
@@ -161,7 +161,7 @@ void extendedLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
     const uint8_t low = cell.parameter & 0x0F;
     switch (cell.parameter >> 4) {
         case kE9xRetrigger:
-            if (low && tick % low == 0) retrigger(c, true);
+            if (low && tick % low == 0) retrigger(s, c, true);
             break;
         case kECxNoteCut:
             if (tick == low) setChannelVolume(c, 0);
@@ -306,12 +306,11 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             else s.tempo = p;
             break;
         case kEffectGxx: s.globalVolume = p > 64 ? 64 : p; break;
-        case kEffectKxx: if (p == 0) keyOff(c); break;
         case kEffectLxx:
             setEnvelopeTick(c.volumeEnvelope, p);
             if (c.instrument && c.instrument->volumeEnvelope.sustain) setEnvelopeTick(c.panningEnvelope, p);
             break;
-        case kEffectRxx: multiRetrigFirstTick(c, cell); break;
+        case kEffectRxx: multiRetrigFirstTick(s, c, cell); break;
         case kEffectXxx: extraFineFirstTick(c, p); break;
         default: break;
     }
@@ -341,10 +340,10 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
         case kEffectExx: extendedLaterTick(s, c, tick); break;
         case kEffectHxx: slideGlobalVolume(s, c.globalVolumeSlideSpeed); break;
         case kEffectKxx:
-            if (tick == p) keyOff(c);
+            if (tick == p) keyOff(c, true);
             break;
         case kEffectPxx: slidePanning(c, c.panningSlideSpeed); break;
-        case kEffectRxx: multiRetrig(c); break;
+        case kEffectRxx: multiRetrig(s, c); break;
         case kEffectTxx: tremor(c); break;
         default: break;
     }

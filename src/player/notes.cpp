@@ -116,7 +116,23 @@ void setPortaTarget(ReplayState& s, ReplayChannel& c, int32_t note)
     const int32_t real = note - 1 + c.sample->relativeNote;
     if (real < -1 || real > 118) return;
     c.portaTarget = notePeriod(linearPeriods(s), real, effectiveFinetune(s, c.finetune));
+    // The target is the channel's note from now on: a note delay without a
+    // note plays it again.
+    c.note = note;
     c.portaDirection = c.portaTarget > c.period ? 1 : (c.portaTarget < c.period ? -1 : 0);
+}
+
+// A tone portamento note on a channel that has sounded none: the channel takes
+// the note and its sample, but no voice starts and the period stays 0.
+void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell)
+{
+    const uint8_t playing = c.playing;
+    const VoiceRequest out = c.out;
+    if (!triggerNote(s, c, note, cell)) return;
+    c.out = out;
+    c.playing = playing;
+    c.period = 0;
+    c.outPeriod = 0;
 }
 
 // A delayed key-off only restarts the envelopes of an instrument that has a
@@ -165,18 +181,23 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
 
 }  // namespace
 
-void keyOff(ReplayChannel& c)
+void keyOff(ReplayChannel& c, bool mute)
 {
     c.keyOff = 1;
     c.fading = 1;
     c.keyOffLate = 1;
     // Without a volume envelope a key-off mutes the note at once.
-    if (!c.instrument || !c.instrument->volumeEnvelope.enabled) setChannelVolume(c, 0);
+    if (mute && (!c.instrument || !c.instrument->volumeEnvelope.enabled)) setChannelVolume(c, 0);
 }
 
-void retrigger(ReplayChannel& c, bool restartEnvelopes)
+void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
 {
     if (!c.sample) return;
+    if (c.period == 0 && c.note) {
+        // A note taken silently (takeSilentNote) sounds at its own period.
+        c.period = notePeriod(linearPeriods(s), c.note - 1 + c.sample->relativeNote, effectiveFinetune(s, c.finetune));
+        c.outPeriod = c.period;
+    }
     if (restartEnvelopes) {
         startEnvelope(c.volumeEnvelope);
         startEnvelope(c.panningEnvelope);
@@ -188,25 +209,33 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
 {
     int32_t note = cell.note;
     int32_t instrument = cell.instrument;
-    if (cell.effect == kEffectKxx && cell.parameter == 0) {
-        // K00 wipes the note and instrument next to it.
-        note = 0;
-        instrument = 0;
-    }
+    // K00 turns the row's note into a key-off: the note never plays, and an
+    // instrument number next to it acts as it does beside a key-off. Any
+    // volume-column command beside it keeps the volume the key-off would mute.
+    const bool keyOffEffect = cell.effect == kEffectKxx && cell.parameter == 0;
+    if (keyOffEffect) note = kXmKeyOff;
     if (instrument) c.instrumentNumber = instrument;
     // A delayed note restarts the instrument as if its number stood next to it;
     // a note delay without a note plays the last note again (volume kept).
     if (delayed && note && note != kXmKeyOff && !instrument) instrument = c.instrumentNumber;
-    if (delayed && note == 0 && c.note) note = c.note;
+    if (delayed && note == 0 && c.note && c.period) note = c.note;
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
-        keyOff(c);
+        keyOff(c, !(keyOffEffect && cell.volume));
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
         // a stopped note is not picked up again.
-        if (tonePortaOnRow(cell)) setPortaTarget(s, c, note);
-        else playNote(s, c, note, instrument, cell);
+        // On a channel that has sounded no note yet, a delayed one plays as a
+        // plain note; on its first tick it only takes the note and its
+        // sample, silent until a retrigger starts them.
+        const bool silentChannel = c.period == 0;
+        if (tonePortaOnRow(cell) && !(delayed && silentChannel)) {
+            if (silentChannel) takeSilentNote(s, c, note, cell);
+            else setPortaTarget(s, c, note);
+        } else {
+            playNote(s, c, note, instrument, cell);
+        }
     }
     if (instrument) applyInstrument(s, c, note);
     // FT2 runs the volume column's fine slides only on a row's first tick, so

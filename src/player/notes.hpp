@@ -2,7 +2,7 @@
 //
 //   processNote(state, channel, cell, false);   // tick 0 of a row (no note delay)
 //   processNote(state, channel, cell, true);    // the tick an EDx delay ends
-//   keyOff(channel);                            // a key-off note or Kxx
+//   keyOff(channel, true);                      // a key-off note or Kxx
 //
 // A note starts the sample the instrument's keymap gives it (restartVoice asks
 // the mixer to start it), or sets the target of a tone portamento on the row.
@@ -16,7 +16,8 @@
 #include "player/replay.hpp"
 
 void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool delayed);
-void keyOff(ReplayChannel& c);
+// mute: an instrument without a volume envelope falls silent at once.
+void keyOff(ReplayChannel& c, bool mute);
 // Restarts the sounding sample at frame 0 (E9x restarts the envelopes too; Rxy
-// lets them run on).
-void retrigger(ReplayChannel& c, bool restartEnvelopes);
+// lets them run on); a note taken without sounding starts at its period.
+void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes);

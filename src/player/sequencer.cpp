@@ -64,7 +64,8 @@ void enterRow(ReplayState& s, int32_t order, int32_t row)
     if (heard && s.stopAtEnd) s.ended = 1;
 }
 
-void nextRow(ReplayState& s)
+// delayEnded: a pattern delay held the row that ends.
+void nextRow(ReplayState& s, bool delayEnded)
 {
     int32_t order = s.order;
     int32_t row;
@@ -74,7 +75,9 @@ void nextRow(ReplayState& s)
         s.breakRow = 0;
         if (order < 0) order = 0;
     } else if (s.loopJump) {
-        row = s.breakRow;
+        // A loop that jumps back from a row a pattern delay held lands one
+        // row past its start (the row the next pattern starts at stays).
+        row = s.breakRow + (delayEnded ? 1 : 0);
     } else {
         row = s.row + 1;
         if (row >= patternRows(s, order)) {
@@ -158,16 +161,18 @@ void patternLoop(ReplayState& s, ReplayChannel& c, int32_t count)
 void finishRow(ReplayState& s)
 {
     s.tick = 0;
+    bool delayEnded = false;
     if (s.delayRepeats == 0 && s.patternDelay > 0) {
         s.delayRepeats = s.patternDelay;
         s.patternDelay = 0;
     } else if (s.delayRepeats > 0) {
         --s.delayRepeats;
+        delayEnded = s.delayRepeats == 0;
     }
     if (s.delayRepeats > 0) {
         s.repeatingRow = 1;
-    } else {
-        s.repeatingRow = 0;
-        nextRow(s);
+        return;
     }
+    s.repeatingRow = 0;
+    nextRow(s, delayEnded);
 }

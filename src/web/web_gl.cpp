@@ -15,6 +15,9 @@ void qm_gl_viewport(int32_t x, int32_t y, int32_t width, int32_t height);
 
 namespace {
 
+// GL 1.1's triangle mode: the scene draws none, but the layer takes it.
+constexpr GLenum GL_TRIANGLES = 0x0004;
+
 constexpr int32_t kFloatsPerVertex = 7;      // clip x, y, z, w; red, green, blue
 constexpr int32_t kBatchVertices = 65536;    // flushed early when full, order kept
 constexpr int32_t kMaxRuns = 8192;
@@ -196,20 +199,20 @@ float webGlCubeCentreY(int32_t index)
     return index >= 0 && index < state.cubeCount ? state.cubeCentre[index][1] : 0.0f;
 }
 
-void GLAPIENTRY glClearDepth(GLclampd depth)
+void QM_GL_API glClearDepth(GLclampd depth)
 {
     initialiseOnce();
     state.clearDepth = static_cast<float>(depth < 0.0 ? 0.0 : depth > 1.0 ? 1.0 : depth);
 }
 
-void GLAPIENTRY glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a)
+void QM_GL_API glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a)
 {
     initialiseOnce();
     const float in[4] = {r, g, b, a};
     for (int i = 0; i < 4; ++i) state.clearColour[i] = in[i] < 0.0f ? 0.0f : in[i] > 1.0f ? 1.0f : in[i];
 }
 
-void GLAPIENTRY glEnable(GLenum cap)
+void QM_GL_API glEnable(GLenum cap)
 {
     initialiseOnce();
     if (cap == GL_DEPTH_TEST && !state.depthTest) {
@@ -221,7 +224,7 @@ void GLAPIENTRY glEnable(GLenum cap)
     }
 }
 
-void GLAPIENTRY glDisable(GLenum cap)
+void QM_GL_API glDisable(GLenum cap)
 {
     initialiseOnce();
     if (cap == GL_DEPTH_TEST && state.depthTest) {
@@ -233,7 +236,7 @@ void GLAPIENTRY glDisable(GLenum cap)
     }
 }
 
-void GLAPIENTRY glDepthMask(GLboolean flag)
+void QM_GL_API glDepthMask(GLboolean flag)
 {
     initialiseOnce();
     const bool write = flag != GL_FALSE;
@@ -243,18 +246,18 @@ void GLAPIENTRY glDepthMask(GLboolean flag)
     qm_gl_depth(state.depthTest, state.depthWrite);
 }
 
-void GLAPIENTRY glMatrixMode(GLenum mode)
+void QM_GL_API glMatrixMode(GLenum mode)
 {
     initialiseOnce();
     if (mode == GL_MODELVIEW || mode == GL_PROJECTION) state.matrixMode = mode;
 }
 
-void GLAPIENTRY glLoadIdentity(void)
+void QM_GL_API glLoadIdentity(void)
 {
     current() = identity();
 }
 
-void GLAPIENTRY glPushMatrix(void)
+void QM_GL_API glPushMatrix(void)
 {
     initialiseOnce();
     // A full stack ignores the call, as GL does (with GL_STACK_OVERFLOW).
@@ -269,7 +272,7 @@ void GLAPIENTRY glPushMatrix(void)
     }
 }
 
-void GLAPIENTRY glPopMatrix(void)
+void QM_GL_API glPopMatrix(void)
 {
     initialiseOnce();
     state.combinedStale = true;
@@ -280,7 +283,7 @@ void GLAPIENTRY glPopMatrix(void)
     }
 }
 
-void GLAPIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z)
+void QM_GL_API glTranslatef(GLfloat x, GLfloat y, GLfloat z)
 {
     Matrix t = identity();
     t.m[12] = x;
@@ -289,7 +292,7 @@ void GLAPIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z)
     multiplyCurrent(t);
 }
 
-void GLAPIENTRY glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
+void QM_GL_API glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
     const float length = std::sqrt(x * x + y * y + z * z);
     if (length == 0.0f) return;
@@ -313,7 +316,7 @@ void GLAPIENTRY glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
     multiplyCurrent(r);
 }
 
-void GLAPIENTRY glFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
+void QM_GL_API glFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
                           GLdouble zFar)
 {
     if (zNear <= 0.0 || zFar <= 0.0 || left == right || bottom == top || zNear == zFar) return;
@@ -331,7 +334,7 @@ void GLAPIENTRY glFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdoub
     multiplyCurrent(m);
 }
 
-void GLAPIENTRY glClear(GLbitfield mask)
+void QM_GL_API glClear(GLbitfield mask)
 {
     initialiseOnce();
     if (!state.recording) return;
@@ -342,7 +345,7 @@ void GLAPIENTRY glClear(GLbitfield mask)
                 state.clearColour[2], state.clearColour[3], state.clearDepth);
 }
 
-void GLAPIENTRY glLineWidth(GLfloat width)
+void QM_GL_API glLineWidth(GLfloat width)
 {
     initialiseOnce();
     if (width <= 0.0f || width == state.lineWidth) return;
@@ -351,14 +354,14 @@ void GLAPIENTRY glLineWidth(GLfloat width)
     qm_gl_line_width(width);
 }
 
-void GLAPIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+void QM_GL_API glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
     initialiseOnce();
     submit();
     qm_gl_viewport(x, y, width, height);
 }
 
-void GLAPIENTRY glBegin(GLenum mode)
+void QM_GL_API glBegin(GLenum mode)
 {
     initialiseOnce();
     state.primitive = mode == GL_QUADS || mode == GL_LINES || mode == GL_TRIANGLES ? mode : 0;
@@ -373,7 +376,7 @@ void GLAPIENTRY glBegin(GLenum mode)
     }
 }
 
-void GLAPIENTRY glEnd(void)
+void QM_GL_API glEnd(void)
 {
     if (state.primitive == GL_QUADS && state.recording && state.cubeVertices > 0) {
         if (state.cubeCount < kMaxCubes) {
@@ -386,7 +389,7 @@ void GLAPIENTRY glEnd(void)
     state.pendingCount = 0;
 }
 
-void GLAPIENTRY glColor3f(GLfloat r, GLfloat g, GLfloat b)
+void QM_GL_API glColor3f(GLfloat r, GLfloat g, GLfloat b)
 {
     initialiseOnce();
     // GL clamps colours to 0..1 before they reach the framebuffer.
@@ -394,7 +397,7 @@ void GLAPIENTRY glColor3f(GLfloat r, GLfloat g, GLfloat b)
     for (int i = 0; i < 3; ++i) state.colour[i] = in[i] < 0.0f ? 0.0f : in[i] > 1.0f ? 1.0f : in[i];
 }
 
-void GLAPIENTRY glVertex3f(GLfloat x, GLfloat y, GLfloat z)
+void QM_GL_API glVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
     if (state.primitive == 0 || !state.recording) return;
     if (state.fault == kFaultShiftCube) {

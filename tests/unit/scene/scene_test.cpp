@@ -13,6 +13,10 @@
 #include "support/module_table.hpp"
 #include "support/xm_builder.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // This program's own heap (the linker takes it before the platform's): it counts
 // the bytes asked for, so a report can tell whether anything was built before it.
 namespace {
@@ -109,7 +113,14 @@ TEST(SceneInit, HandsMusicResource108ToThePlayer)
     const ProgressReporter reporter = {nullptr, nullptr};
     const DisplaySettings settings = {};
     glRecorderReset();
-    ASSERT_TRUE(sceneInit(reporter, settings));
+    {
+        // The song that starts playing lives as long as the process, as in the
+        // program, so the leak checker is told to let it be.
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler songLivesOn;
+#endif
+        ASSERT_TRUE(sceneInit(reporter, settings));
+    }
     ASSERT_EQ(moduleLookupCount(), 1) << "the music is looked up once";
     EXPECT_EQ(moduleLookupAt(0), 108);
     // The music starts last, once the GL state is set.
