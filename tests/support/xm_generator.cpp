@@ -398,6 +398,13 @@ GeneratedXm generateXm(uint64_t seed)
     const int32_t instrumentCount = rng.range(1, 8);
     int32_t sampleIndex = 1;
     for (int32_t i = 1; i <= instrumentCount; ++i) b.instruments.push_back(makeInstrument(rng, i, sampleIndex));
+    // Now and then an instrument slot without samples, as songs leave unused
+    // slots between the ones they play (notes may name it: they are silent).
+    if (instrumentCount > 1 && rng.chance(0.08)) {
+        XmBuildInstrument& slot = b.instruments[rng.range(0, instrumentCount - 1)];
+        slot.samples.clear();
+        slot.sampleForNote.fill(0);
+    }
 
     // Song length: 10 to 20 s at the header's pace, within 16..768 rows in all.
     const double rowSeconds = b.defaultSpeed * 2.5 / b.defaultTempo;
