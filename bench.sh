@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
-# Runs one benchmark program of the native tree: installs what is missing,
-# configures and builds build/native (Release), then runs the program.
+# Runs one benchmark: installs what is missing, configures and builds what it
+# needs (the native tree in Release, with its tests and benchmarks), then runs it.
 #   ./bench.sh                 lists the benchmarks
 #   ./bench.sh NAME [ARGS...]  runs one; ARGS go to the program (--benchmark_filter=...)
-# QM_BENCH_TREE names another build tree than build/native.
+# QM_BENCH_TREE names another native tree than build/native, QM_WIN_TREE another
+# Windows tree than build/win, QM_WEB_TREE another web tree than build/web
+# (absolute, or relative to the project root).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
+# shellcheck source=scripts/configure.sh
+. scripts/configure.sh
 
-# One line per benchmark: name, CMake target (under bench/), dependency groups
-# of scripts/deps.sh (comma-separated), what it measures.
+# One line per benchmark: name | how it runs | dependency groups of scripts/deps.sh
+# beyond the native tree's (comma-separated, may be empty) | what it measures.
+# How it runs:
+#   bench TARGET    the benchmark program bench/TARGET of the native tree
+#   win SCRIPT      SCRIPT EXE WINE_BASE ARGS..., after building quillmere.exe
+#   native SCRIPT   SCRIPT NATIVE_TREE ARGS..., after building the whole native tree
+#   script SCRIPT   SCRIPT ARGS... alone: it installs and builds what it needs itself
+#   web SCRIPT      node SCRIPT --site SITE --tools TOOLS ARGS..., after building the web
+#                   tree and the native tree's capture tool
 benchmarks=(
-  "scene|scene_bench|build|colour wheel build against its 43 MB memory floor; the scroller's busiest frame"
-  "player|player_bench|build,player|our XM player against libxmp and libopenmpt: seconds of audio per CPU second"
-  "capture|capture_bench|build,capture|the capture tool: recorded frames per second at 1280x720 and 1920x1080 (300 frames)"
-  "startup|quillmere|build,cross,wine|quillmere.exe under Wine: process start to the first presented frame; its size"
-  "differential|differential_explorer|build,player|generated modules, our player against libopenmpt: agreement rate, effects left in the shrunk differing ones (--seeds N --jobs J)"
+  "scene|bench scene_bench||colour wheel build against its 43 MB memory floor; the scroller's busiest frame"
+  "player|bench player_bench||our XM player against libxmp and libopenmpt: seconds of audio per CPU second"
+  "capture|bench capture_bench||the capture tool: recorded frames per second at 1280x720 and 1920x1080 (300 frames)"
+  "startup|win tests/e2e/startup_bench.sh|cross,wine|quillmere.exe under Wine: process start to the first presented frame; its size"
+  "differential|bench differential_explorer||generated modules, our player against libopenmpt: agreement rate, effects left in the shrunk differing ones (--seeds N --jobs J)"
+  "mutants|script scripts/mutants.sh||planted faults of tests/mutants/faults.txt: which ones the tests let through"
+  "web|web tests/web/bench.mjs|web|the web page's frame time in headless Chromium next to the capture tool's, 1280x720 and 1920x1080"
 )
 
 list() {
@@ -35,40 +48,56 @@ fi
 
 wanted=$1
 shift
-target=""
+how=""
 groups=""
 for line in "${benchmarks[@]}"; do
-  IFS='|' read -r name t g _ <<<"$line"
+  IFS='|' read -r name h g _ <<<"$line"
   if [ "$name" = "$wanted" ]; then
-    target=$t
+    how=$h
     groups=$g
   fi
 done
-if [ -z "$target" ]; then
+if [ -z "$how" ]; then
   echo "bench.sh: no benchmark named '$wanted'" >&2
   list >&2
   exit 2
 fi
 
-# startup times the Windows program under Wine (Windows tree, not a benchmark program).
-if [ "$wanted" = startup ]; then
-  # shellcheck disable=SC2086
-  scripts/deps.sh ${groups//,/ }
-  native_tree=${QM_NATIVE_TREE:-build/native}
-  win_tree=${QM_WIN_TREE:-build/win}
-  cmake -S . -B "$native_tree" -G Ninja -DCMAKE_BUILD_TYPE=Release
-  cmake --build "$native_tree" -j "$(nproc)" --target quillmere_song
-  cmake -S . -B "$win_tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DQM_TEST_PREFIX=win. "-DQM_SONG_FILE=$root/$native_tree/music/quillmere.xm" \
-    "-DQM_NATIVE_TOOLS_DIR=$root/$native_tree/tools"
-  cmake --build "$win_tree" -j "$(nproc)" --target quillmere
-  exec tests/e2e/startup_bench.sh "$root/$win_tree/src/app/quillmere.exe" "$root/$win_tree/wine-base" "$@"
+read -r kind what <<<"$how"
+if [ "$kind" = script ]; then
+  exec "$what" "$@"
 fi
 
 # shellcheck disable=SC2086 # the groups are separate words on purpose
-scripts/deps.sh ${groups//,/ }
+scripts/deps.sh $qm_native_test_groups ${groups//,/ }
 
-tree=${QM_BENCH_TREE:-build/native}
-cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$tree" -j "$(nproc)" --target "$target"
-exec "$tree/bench/$target" "$@"
+tree=$(qm_tree_path "${QM_BENCH_TREE:-}" build/native)
+qm_configure_native "$tree" tests
+
+case "$kind" in
+  bench)
+    qm_build "$tree" "$what"
+    exec "$tree/bench/$what" "$@"
+    ;;
+  win)
+    win_tree=$(qm_tree_path "${QM_WIN_TREE:-}" build/win)
+    qm_configure_win "$win_tree" "$tree" tests
+    qm_build "$win_tree" quillmere
+    exec "$what" "$win_tree/src/app/quillmere.exe" "$win_tree/wine-base" "$@"
+    ;;
+  native)
+    qm_build "$tree"
+    exec "$what" "$tree" "$@"
+    ;;
+  web)
+    web_tree=$(qm_tree_path "${QM_WEB_TREE:-}" build/web)
+    qm_build "$tree" capture
+    qm_configure_web "$web_tree" "$tree" run
+    qm_build "$web_tree"
+    exec node "$what" --site "$web_tree/site" --tools "$tree/tools" "$@"
+    ;;
+  *)
+    echo "bench.sh: benchmark '$wanted' runs in an unknown way: '$how'" >&2
+    exit 2
+    ;;
+esac

@@ -4,11 +4,11 @@
 //   // r.data: first byte, null when there is no such resource; r.size: bytes, 0 then
 //
 // Resource names come in the platform's integer-resource form: the 16-bit id in
-// place of a string pointer. On Windows the lookup is FindResourceA in the program's
-// own module, then LoadResource, LockResource and SizeofResource; the bytes belong
-// to the executable's image and stay valid for the life of the process. Natively a
-// small table stands in for the executable's resources: tests and tools register
-// in-memory modules by id (the bytes must outlive every stream opened on them).
+// place of a string pointer. The build picks the back end: on Windows
+// (module_resource.cpp) the lookup is FindResourceA in the program's own module,
+// then LoadResource, LockResource and SizeofResource, and the bytes belong to the
+// executable's image for the life of the process. Native trees link a small
+// in-memory table instead (tests/support/module_table), which tests and tools fill.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +24,6 @@ inline const char* integerResourceName(int32_t id)
     return reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<uint16_t>(id)));
 }
 
-// Never fails: a missing resource (or a name that is not in integer form natively)
-// gives the empty resource {null, 0}.
+// Never fails: a missing resource (or, in the native table, a name that is not
+// in integer form) gives the empty resource {null, 0}.
 ModuleResource findModuleResource(const char* name);
-
-#ifndef _WIN32
-// Native stand-in only. Registers (or, with data null, removes) the module for an id;
-// up to 16 ids at a time. Returns false when the table is full.
-bool registerModuleResource(int32_t id, const uint8_t* data, int32_t size);
-#endif

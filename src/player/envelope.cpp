@@ -33,11 +33,14 @@ int32_t envelopeValueAt(const XmEnvelope& envelope, int32_t tick)
     return envelope.value[count - 1];
 }
 
-int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff)
+int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff, bool holdsAfterKeyOff)
 {
     const int32_t count = envelope.pointCount;
     if (count <= 0) return 64;
-    const bool holding = envelope.sustain && !keyOff && envelope.sustainPoint < count &&
+    // A sustain at the loop's end lets go with the key, whatever the envelope.
+    const bool loopSustain = envelope.loop && envelope.sustainPoint == envelope.loopEnd;
+    const bool held = !keyOff || (holdsAfterKeyOff && !loopSustain);
+    const bool holding = envelope.sustain && held && envelope.sustainPoint < count &&
                          state.tick == envelope.frame[envelope.sustainPoint];
     if (!holding) {
         if (!state.stopped) ++state.tick;
@@ -46,7 +49,7 @@ int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool k
             const int32_t end = envelope.frame[envelope.loopEnd];
             // A released note whose sustain point is the loop end plays on past it.
             const bool released = keyOff && envelope.sustain && envelope.sustainPoint == envelope.loopEnd;
-            if (state.tick >= end && !released) state.tick = envelope.frame[envelope.loopStart];
+            if (state.tick == end && !released) state.tick = envelope.frame[envelope.loopStart];
         }
         // At its last point the position stops, and the next advance reads that
         // point again: a note that switches to another instrument's envelope

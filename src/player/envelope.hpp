@@ -26,7 +26,10 @@ void startEnvelope(EnvelopeState& state);
 // Lxx: the next advance lands on this tick.
 void setEnvelopeTick(EnvelopeState& state, int32_t tick);
 // Moves on one tick and returns the value there (0..64). An envelope without
-// points returns 64 for volume use; callers test `enabled` first.
-int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff);
+// points returns 64 for volume use; callers test `enabled` first. With
+// holdsAfterKeyOff a sustain point holds on after the key is released (the
+// panning envelope, as the reference plays FT2's modules), unless it is the
+// end of the envelope's loop.
+int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff, bool holdsAfterKeyOff = false);
 // The value at a tick, without moving (used by the tests and by advanceEnvelope).
 int32_t envelopeValueAt(const XmEnvelope& envelope, int32_t tick);

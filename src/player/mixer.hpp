@@ -26,9 +26,10 @@
 
 #include <cstdint>
 
+#include "player/output_format.hpp"
 #include "player/song.hpp"
 
-constexpr int32_t kRampFrames = 220;  // 5 ms at 44,100 Hz
+constexpr int32_t kRampFrames = outputFramesIn(5);  // 220
 
 struct MixVoice {
     const int16_t* data;   // null: the voice is silent and idle

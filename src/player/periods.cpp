@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "player/render.hpp"
+#include "player/output_format.hpp"
 
 namespace {
 

@@ -1,11 +1,9 @@
 #include "player/player.hpp"
 
 #include "platform/heap.hpp"
+#include "player/audio_output.hpp"
 #include "player/player_song.hpp"
 #include "player/xm_loader.hpp"
-#ifdef QM_HAVE_WAVEOUT
-#include "player/waveout.hpp"
-#endif
 
 namespace {
 
@@ -65,9 +63,5 @@ PlayerSong* loadSong(const char* name, PlayerSampleLoadCallback sampleLoad)
 bool playSong(PlayerSong* song)
 {
     if (song == nullptr || !haveCallbacks()) return false;
-#ifdef QM_HAVE_WAVEOUT
-    return startWaveOut(*song->song);
-#else
-    return false;  // no sound device in this build
-#endif
+    return startAudioOutput(*song->song);
 }

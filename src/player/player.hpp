@@ -21,6 +21,12 @@ typedef uintptr_t PlayerStreamHandle;
 typedef PlayerStreamHandle (*PlayerOpenCallback)(const char* name);
 typedef void (*PlayerCloseCallback)(PlayerStreamHandle handle);
 typedef int32_t (*PlayerReadCallback)(void* buffer, int32_t count, PlayerStreamHandle handle);
+// The seek callback's mode (passed as an int8_t); any other value leaves the position.
+enum PlayerSeekMode : int8_t {
+    kSeekFromStart = 0,
+    kSeekFromPosition = 1,
+    kSeekFromEnd = 2,
+};
 typedef void (*PlayerSeekCallback)(PlayerStreamHandle handle, int32_t offset, int8_t mode);
 typedef int32_t (*PlayerTellCallback)(PlayerStreamHandle handle);
 typedef void (*PlayerSampleLoadCallback)(void* buffer, int32_t length, int32_t instrument, int32_t sample);

@@ -11,23 +11,10 @@ namespace {
 // Frames mixed per pass through the accumulator; a tick is split into passes.
 constexpr int32_t kChunkFrames = 512;
 
-// OpenMPT before 1.30.00.54 turned ping-pong loops late (MixVoice::lateTurn);
-// libopenmpt keeps that for the modules those versions wrote.
-bool turnsPingPongLate(const Song& song)
-{
-    const uint32_t version = openmptVersion(song);
-    return version != 0 && version < 0x01300054u;
-}
-
 }  // namespace
 
 struct Playback {
-    ReplayState replay;
-    // Ramps of set volumes, note starts and note ends: FT2's 5 ms for modules
-    // FT2 wrote; libopenmpt's defaults for others (363 us up, 952 us down).
-    int32_t rampUpFrames;
-    int32_t rampDownFrames;
-    uint8_t lateTurn;  // MixVoice::lateTurn for every note
+    ReplayState replay;  // its profile gives the ramps and the ping-pong turn
     // Two voices per channel: the sounding note and the one fading out under it.
     MixVoice voices[2 * kXmMaxChannels];
     int32_t framesLeftInTick;
@@ -44,7 +31,8 @@ void applyRequests(Playback& p, int32_t tickFrames)
         VoiceRequest& r = p.replay.channels[i].out;
         MixVoice& main = p.voices[2 * i];
         MixVoice& fading = p.voices[2 * i + 1];
-        const int32_t down = p.rampDownFrames;
+        const PlaybackProfile& profile = p.replay.profile;
+        const int32_t down = profile.rampDownFrames;
         if (r.restart && r.sample) {
             // The old note fades out in the second slot (its tail goes with it,
             // added to whatever tail that slot still held).
@@ -57,14 +45,14 @@ void applyRequests(Playback& p, int32_t tickFrames)
             main.tailLeft = 0;
             main.tailRight = 0;
             startVoice(main, *r.sample, r.offset);
-            main.lateTurn = p.lateTurn;
+            main.lateTurn = profile.lateTurn;
         }
         if (r.stop) releaseVoice(main, down);
         const bool quick = r.quickRamp || r.restart;
         r.restart = 0;
         r.stop = 0;
         setVoiceStep(main, r.step);
-        const int32_t quickFrames = gainsFall(main, r.gainLeft, r.gainRight) ? down : p.rampUpFrames;
+        const int32_t quickFrames = gainsFall(main, r.gainLeft, r.gainRight) ? down : profile.rampUpFrames;
         setVoiceGains(main, r.gainLeft, r.gainRight, quick ? quickFrames : tickFrames);
     }
 }
@@ -77,10 +65,6 @@ Playback* createPlayback(const Song* song, PlaybackEnd end)
     Playback* p = allocRecord<Playback>();
     if (!p) return nullptr;
     startReplay(p->replay, *song, p->visitedRows, end == kStopAtSongEnd);
-    const bool ft2 = writtenByFt2(*song);
-    p->rampUpFrames = ft2 ? kRampFrames : 16;
-    p->rampDownFrames = ft2 ? kRampFrames : 42;
-    p->lateTurn = turnsPingPongLate(*song) ? 1 : 0;
     return p;
 }
 

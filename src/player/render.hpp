@@ -1,4 +1,4 @@
-// render: a song played from its first order into 44,100 Hz 16-bit stereo.
+// render: a song played from its first order into the output format (output_format.hpp).
 //
 //   Playback* p = createPlayback(song, kLoopSong);
 //   int32_t got = renderFrames(*p, buffer, 4096);   // interleaved left, right
@@ -12,9 +12,8 @@
 
 #include <cstdint>
 
+#include "player/output_format.hpp"
 #include "player/song.hpp"
-
-constexpr int32_t kOutputRate = 44100;  // frames per second
 
 enum PlaybackEnd : uint8_t {
     kStopAtSongEnd = 0,  // renderFrames returns fewer frames once the order list has ended

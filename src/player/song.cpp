@@ -1,8 +1,5 @@
 #include "player/song.hpp"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "platform/heap.hpp"
 
 void freeSong(Song* song)
@@ -19,23 +16,4 @@ void freeSong(Song* song)
         freeMemory(song->instruments);
     }
     freeMemory(song);
-}
-
-bool writtenByFt2(const Song& song) { return std::strncmp(song.trackerName, "FastTracker", 11) == 0; }
-
-uint32_t openmptVersion(const Song& song)
-{
-    const char* name = song.trackerName;
-    if (std::strncmp(name, "OpenMPT ", 8) != 0) return 0;
-    const char* at = name + 8;
-    uint32_t version = 0;
-    for (int32_t field = 0; field < 4; ++field) {
-        char* end = nullptr;
-        const unsigned long value = std::strtoul(at, &end, 16);
-        if (end == at || value > 0xFF) return 0xFFFFFFFFu;
-        version = (version << 8) | static_cast<uint32_t>(value);
-        if (*end != '.') return version << (8 * (3 - field));
-        at = end + 1;
-    }
-    return version;
 }

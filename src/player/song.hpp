@@ -93,13 +93,3 @@ struct Song {
 // Returns every block the song owns, then the record itself. Null is accepted.
 void freeSong(Song* song);
 
-// The version of OpenMPT that wrote the song, from its tracker name
-// ("OpenMPT 1.22.07.19": four hexadecimal fields, 0x01220719; missing trailing
-// fields count 0): 0 for a song another tracker wrote, 0xFFFFFFFF (newer than
-// any) where the name does not parse. Some details play differently in
-// modules older versions wrote.
-uint32_t openmptVersion(const Song& song);
-
-// True for a song FastTracker 2 wrote (its tracker name starts "FastTracker"):
-// such files play with FT2's own mixing and quirks.
-bool writtenByFt2(const Song& song);

@@ -61,12 +61,12 @@ void release(WaveOut* w)
 
 }  // namespace
 
-bool startWaveOut(const Song& song)
+bool startAudioOutput(const Song& song)
 {
     WaveOut* w = allocRecord<WaveOut>();
     if (w == nullptr) return false;
     w->playback = createPlayback(&song, kLoopSong);
-    w->samples = allocRecord<int16_t>(static_cast<size_t>(kWaveOutBuffers) * kWaveOutBufferFrames * 2);
+    w->samples = allocRecord<int16_t>(static_cast<size_t>(kWaveOutBuffers) * kWaveOutBufferFrames * kOutputChannels);
     w->bufferDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (w->playback == nullptr || w->samples == nullptr || w->bufferDone == nullptr) {
         release(w);
@@ -75,11 +75,11 @@ bool startWaveOut(const Song& song)
 
     WAVEFORMATEX format = {};
     format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
+    format.nChannels = kOutputChannels;
     format.nSamplesPerSec = kOutputRate;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = kOutputRate * 4;
+    format.wBitsPerSample = kOutputBits;
+    format.nBlockAlign = kOutputFrameBytes;
+    format.nAvgBytesPerSec = kOutputRate * kOutputFrameBytes;
     if (waveOutOpen(&w->device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(w->bufferDone), 0,
                     CALLBACK_EVENT) != MMSYSERR_NOERROR) {
         w->device = nullptr;
@@ -88,8 +88,8 @@ bool startWaveOut(const Song& song)
     }
     for (int32_t i = 0; i < kWaveOutBuffers; ++i) {
         WAVEHDR& header = w->headers[i];
-        header.lpData = reinterpret_cast<LPSTR>(w->samples + static_cast<size_t>(i) * kWaveOutBufferFrames * 2);
-        header.dwBufferLength = kWaveOutBufferFrames * 4;
+        header.lpData = reinterpret_cast<LPSTR>(w->samples + static_cast<size_t>(i) * kWaveOutBufferFrames * kOutputChannels);
+        header.dwBufferLength = kWaveOutBufferFrames * kOutputFrameBytes;
         if (waveOutPrepareHeader(w->device, &header, sizeof header) != MMSYSERR_NOERROR) {
             release(w);
             return false;

@@ -1,6 +1,7 @@
-// waveout: plays a song through the default Windows wave-out device (Windows only).
+// waveout: the Windows back end of audio_output: plays a song through the
+// default wave-out device.
 //
-//   if (!startWaveOut(song)) { /* no device, no thread or no memory: silent */ }
+//   if (!startAudioOutput(song)) { /* no device, no thread or no memory: silent */ }
 //
 // Opens WAVE_MAPPER for 16-bit signed stereo PCM at 44,100 Hz, fills and queues
 // kWaveOutBuffers buffers of kWaveOutBufferFrames frames each, then starts a thread
@@ -15,11 +16,8 @@
 
 #include <cstdint>
 
-#include "player/song.hpp"
+#include "player/audio_output.hpp"
+#include "player/output_format.hpp"
 
 constexpr int32_t kWaveOutBuffers = 6;
-constexpr int32_t kWaveOutBufferFrames = 1764;  // 40 ms at 44,100 Hz
-
-// False, with everything it took returned, when the device cannot be opened or
-// memory or the thread cannot be had.
-bool startWaveOut(const Song& song);
+constexpr int32_t kWaveOutBufferFrames = outputFramesIn(40);  // 1764

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/heap.hpp"
+#include "player/byte_stream.hpp"
 
 namespace {
 
@@ -50,7 +51,7 @@ bool seekTo(ByteSource& s, int64_t offset)
         return false;
     }
     if (offset != s.position) {
-        s.reader->seek(s.reader->handle, static_cast<int32_t>(offset), 0);
+        s.reader->seek(s.reader->handle, static_cast<int32_t>(offset), kSeekFromStart);
         if (s.reader->tell(s.reader->handle) != offset) {
             s.failed = true;
             return false;
@@ -364,44 +365,14 @@ Song* loadFrom(ByteSource& s)
     return song;
 }
 
-// The byte block behind loadXmFromMemory, seen through the same three callbacks.
-struct MemoryStream {
-    const uint8_t* bytes;
-    int32_t size;
-    int32_t position;
-};
-
-MemoryStream& memoryStream(PlayerStreamHandle handle) { return *reinterpret_cast<MemoryStream*>(handle); }
-
-int32_t readMemory(void* buffer, int32_t count, PlayerStreamHandle handle)
-{
-    MemoryStream& m = memoryStream(handle);
-    if (count <= 0) return 0;
-    const int32_t n = count < m.size - m.position ? count : m.size - m.position;
-    if (n > 0) std::memcpy(buffer, m.bytes + m.position, static_cast<size_t>(n));
-    m.position += n;
-    return n;
-}
-
-void seekMemory(PlayerStreamHandle handle, int32_t offset, int8_t mode)
-{
-    MemoryStream& m = memoryStream(handle);
-    const int64_t base = mode == 0 ? 0 : (mode == 1 ? m.position : (mode == 2 ? m.size : -1));
-    if (base < 0) return;
-    const int64_t p = base + offset;
-    m.position = static_cast<int32_t>(p < 0 ? 0 : (p > m.size ? m.size : p));
-}
-
-int32_t tellMemory(PlayerStreamHandle handle) { return memoryStream(handle).position; }
-
 }  // namespace
 
 Song* loadXm(const XmReader& reader)
 {
     ByteSource s = {&reader, 0, 0, false};
-    reader.seek(reader.handle, 0, 2);
+    reader.seek(reader.handle, 0, kSeekFromEnd);
     const int32_t size = reader.tell(reader.handle);
-    reader.seek(reader.handle, 0, 0);
+    reader.seek(reader.handle, 0, kSeekFromStart);
     if (size <= 0 || reader.tell(reader.handle) != 0) return nullptr;
     s.size = size;
     return loadFrom(s);
@@ -410,7 +381,7 @@ Song* loadXm(const XmReader& reader)
 Song* loadXmFromMemory(const uint8_t* bytes, int32_t byteCount)
 {
     if (bytes == nullptr || byteCount <= 0) return nullptr;
-    MemoryStream m = {bytes, byteCount, 0};
-    const XmReader reader = {readMemory, seekMemory, tellMemory, reinterpret_cast<PlayerStreamHandle>(&m)};
+    ByteStream stream = {byteCount, 0, bytes};
+    const XmReader reader = {readByteStream, seekByteStream, tellByteStream, byteStreamHandle(stream)};
     return loadXm(reader);
 }

@@ -7,9 +7,9 @@
 //
 //   Song* song = loadXmFromMemory(bytes, byteCount);  // the same over a byte block
 //
-// The loader learns the stream's size once (seek mode 2, tell, seek mode 0 back
-// to the start), then reads the module front to back through read, skipping only
-// forwards with seek mode 0. Every count, size and offset in the file is checked
+// The loader learns the stream's size once (kSeekFromEnd, tell, kSeekFromStart
+// back to the start), then reads the module front to back through read,
+// skipping only forwards with kSeekFromStart. Every count, size and offset in the file is checked
 // against the bytes that remain before anything is allocated or read, so a damaged
 // or hostile file gives null and nothing is read or written out of bounds.
 //

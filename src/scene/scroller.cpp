@@ -86,3 +86,10 @@ bool buildScroller(Scroller& scroller, const char* text, ColourWheel* wheel,
     }
     return true;
 }
+
+void freeScrollerContents(Scroller& scroller)
+{
+    freeBlockFont(scroller.font);
+    freeMemory(scroller.letters);
+    scroller = Scroller{};
+}

@@ -51,3 +51,8 @@ bool buildScroller(Scroller& scroller, const char* text, ColourWheel* wheel,
 // Distance from a letter's first column to the next letter's: the glyph's
 // width, + 8 for a space, + 1 for a small 'a'.
 int32_t letterAdvance(const ScrollLetter& letter);
+
+// Frees the scroller's font and letters and zeroes the record (not the record's
+// own memory, nor the shared wheel). The program never frees its scroller; tests
+// and tools that build many do.
+void freeScrollerContents(Scroller& scroller);

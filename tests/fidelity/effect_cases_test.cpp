@@ -165,6 +165,48 @@ const EffectCase kCases[] = {
     {"amiga periods", [](XmBuild& b) {
          b.linearFrequencies = false;
          cell(b, 0, 0, {C4, 1, 0, 0x1, 0x04}); cell(b, 4, 0, {G4, 1, 0, 0x4, 0x46}); cell(b, 8, 0, {C3, 1, 0, 0x3, 0x00}); }},
+    {"pattern loop jumping back from a delayed row lands a row past its start", [](XmBuild& b) {
+         b.orders = {0, 1};
+         b.patterns.resize(2);
+         b.patterns[1].rows = 4;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0xE, 0x60}); cell(b, 1, 0, {E4, 1, 0, 0, 0});
+         cell(b, 2, 0, {G4, 1, 0, 0xE, 0xE1}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x62});
+         for (int r = 0; r < 4; ++r) xmCell(b, 1, r, 0) = {static_cast<uint8_t>(C4 + r), 1, 0, 0, 0}; }},
+    {"note delay without a note plays the tone portamento's target", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {C5, 0, 0, 0x3, 0x10}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD2}); }},
+    {"tone portamento note on a silent channel: taken silently, sounded by a retrigger or a note delay", [](XmBuild& b) {
+         cell(b, 1, 0, {C5, 1, 0, 0x3, 0x10}); cell(b, 3, 0, {C4, 0, 0, 0x3, 0x10}); cell(b, 4, 0, {0, 0, 0, 0x1B, 0x02});
+         cell(b, 2, 1, {C5, 1, 0xF4, 0xE, 0xD2}); cell(b, 6, 1, {C4, 2, 0, 0x3, 0x08}); }},
+    {"panning envelope sustain holds after a key-off", [](XmBuild& b) {
+         XmBuildInstrument pan = singleSampleInstrument(squareCycle(48, false));
+         pan.panningEnvelope.points = {{0, 0}, {6, 64}, {12, 0}, {18, 40}};
+         pan.panningEnvelope.flags = 3;
+         pan.panningEnvelope.sustainPoint = 1;
+         pan.volumeEnvelope.points = {{0, 64}, {10, 64}, {30, 16}};
+         pan.volumeEnvelope.flags = 3;
+         pan.volumeEnvelope.sustainPoint = 1;
+         b.instruments.push_back(pan);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"envelope loop of a single point does not hold", [](XmBuild& b) {
+         XmBuildInstrument loop = singleSampleInstrument(squareCycle(48, false));
+         loop.volumeEnvelope.points = {{0, 64}, {6, 32}, {12, 64}, {18, 8}};
+         loop.volumeEnvelope.flags = 5;
+         loop.volumeEnvelope.loopStart = 1;
+         loop.volumeEnvelope.loopEnd = 1;
+         b.instruments.push_back(loop);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); }},
+    {"K00 as a key-off that keeps the instrument number", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.fadeout = 2000;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {0, 3, 0, 0x14, 0x00}); cell(b, 2, 0, {C4, 0, 0, 0, 0});
+         cell(b, 6, 0, {C4, 3, 0, 0, 0}); cell(b, 8, 0, {E4, 1, 0, 0x14, 0x00}); }},
+    {"K00 next to a volume-column command", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.fadeout = 2000;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {E4, 0, 0x62, 0x14, 0x00});
+         cell(b, 6, 0, {C4, 3, 0, 0, 0}); cell(b, 8, 0, {0, 0, 0xC2, 0x14, 0x00}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

@@ -132,23 +132,64 @@ TEST(LoadingScreenTest, BarEdgesFillEndsAndBackgroundForEveryLayout)
     }
 }
 
-TEST(LoadingScreenTest, TextIsWhiteNearItsPlace)
+// The text as the loading screen must draw it, drawn here by the test itself:
+// white, transparent, 44-pixel "arial" at (x, y).
+void drawReferenceText(Canvas& canvas, int x, int y)
 {
-    Canvas canvas(800, 600);
-    draw(canvas, 200);
-    // "wait while loading..." from (241, 281), about 318 x 38: some pixels turn white.
-    int white = 0;
-    for (int y = 281; y < 281 + 44; ++y) {
-        for (int x = 241; x < 241 + 318; ++x) {
-            white += canvas.at(x, y) == RGB(255, 255, 255);
-        }
-    }
-    EXPECT_GT(white, 100);
+    SetBkMode(canvas.deviceContext, TRANSPARENT);
+    SetTextColor(canvas.deviceContext, RGB(255, 255, 255));
+    HFONT font = CreateFontA(44, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             ANTIALIASED_QUALITY, 0, "arial");
+    HGDIOBJ previous = SelectObject(canvas.deviceContext, font);
+    TextOutA(canvas.deviceContext, x, y, "wait while loading...", 21);
+    SelectObject(canvas.deviceContext, previous);
+    DeleteObject(font);
 }
 
-TEST(LoadingScreenTest, ZeroSizeDrawsNoRectangleAndDoesNotFail)
+void fill(Canvas& canvas, COLORREF colour)
 {
-    // Only the text, from (-159, -19), reaches into the bitmap; the rectangles collapse at the origin.
+    const uint32_t p = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    for (int i = 0; i < canvas.width * canvas.height; ++i) canvas.pixels[i] = p;
+}
+
+// Pixels of the box [left, right) x [top, bottom) that differ between two canvases of one size.
+int differingPixels(const Canvas& a, const Canvas& b, int left, int top, int right, int bottom)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) n += a.at(x, y) != b.at(x, y);
+    }
+    return n;
+}
+
+int pixelsOf(const Canvas& canvas, COLORREF colour)
+{
+    int n = 0;
+    for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) n += canvas.at(x, y) == colour;
+    }
+    return n;
+}
+
+TEST(LoadingScreenTest, TextMatchesTheTransparentArialTextAtItsPlace)
+{
+    // Centred as if it measured 318 x 38: (800 - 318) >> 1 = 241, (600 - 38) >> 1 = 281.
+    Canvas drawn(800, 600);
+    draw(drawn, 200);
+    Canvas reference(800, 600);
+    fill(reference, kBackground);
+    drawReferenceText(reference, 241, 281);
+    ASSERT_GT(pixelsOf(reference, RGB(255, 255, 255)), 500) << "no font drew the reference text";
+    // Everything above the bar: background and text only.
+    EXPECT_EQ(differingPixels(drawn, reference, 2, 2, 798, 440), 0);
+    // A few pixels by name: the background shows through the text's cell.
+    EXPECT_TRUE(colourIs(drawn, 241, 281, kBackground, "the text cell's corner"));
+    EXPECT_TRUE(colourIs(drawn, 241 + 317, 281 + 40, kBackground, "the text cell's far corner"));
+}
+
+TEST(LoadingScreenTest, ZeroSizeDrawsOnlyTheTextAboveTheOrigin)
+{
+    // The rectangles collapse at the origin; only the text, from (-159, -19), reaches into the bitmap.
     Canvas canvas(400, 100);
     DisplaySettings settings = {0, 0, 0, 0};
     WindowContext context = {};
@@ -156,14 +197,11 @@ TEST(LoadingScreenTest, ZeroSizeDrawsNoRectangleAndDoesNotFail)
     context.settings = &settings;
     drawLoadingScreen(&context, 0);
     drawLoadingScreen(&context, 200);
-    int drawn = 0;
-    for (int y = 0; y < 100; ++y) {
-        for (int x = 0; x < 400; ++x) {
-            const bool underText = y < 44;  // the text cell reaches 25 rows down; leave it room
-            drawn += !underText && canvas.at(x, y) != RGB(255, 0, 255);
-        }
-    }
-    EXPECT_EQ(drawn, 0);
+    Canvas reference(400, 100);
+    drawReferenceText(reference, -159, -19);
+    drawReferenceText(reference, -159, -19);
+    ASSERT_GT(pixelsOf(reference, RGB(255, 255, 255)), 50) << "the text does not reach into the bitmap";
+    EXPECT_EQ(differingPixels(canvas, reference, 0, 0, 400, 100), 0);
 }
 
 TEST(LoadingScreenTest, ZeroThenFullLooksLikeFullAlone)
@@ -181,10 +219,25 @@ TEST(LoadingScreenTest, ZeroThenFullLooksLikeFullAlone)
 // through this module's import table, where three entries are redirected.
 std::vector<HGDIOBJ> created;
 int deleted = 0;
+struct FontRequest {
+    int height, width, escapement, orientation, weight;
+    DWORD italic, underline, strikeOut, charSet, outputPrecision, clipPrecision, quality, pitchAndFamily;
+    char face[32];
+};
+std::vector<FontRequest> fontRequests;
+struct TextCall {
+    int x, y;
+    char text[64];
+    int length;
+    int backgroundMode;  // the device context's mode when the text went out
+    COLORREF colour;
+};
+std::vector<TextCall> textCalls;
 // The real functions, called directly: calling them by name would come back here.
 decltype(&CreateSolidBrush) realCreateSolidBrush = nullptr;
 decltype(&CreateFontA) realCreateFontA = nullptr;
 decltype(&DeleteObject) realDeleteObject = nullptr;
+decltype(&TextOutA) realTextOutA = nullptr;
 
 HBRUSH WINAPI watchedCreateSolidBrush(COLORREF colour)
 {
@@ -200,7 +253,19 @@ HFONT WINAPI watchedCreateFontA(int height, int width, int escapement, int orien
     HFONT font = realCreateFontA(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
                              outputPrecision, clipPrecision, quality, pitchAndFamily, face);
     created.push_back(font);
+    FontRequest r = {height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                     outputPrecision, clipPrecision, quality, pitchAndFamily, {}};
+    lstrcpynA(r.face, face != nullptr ? face : "", sizeof(r.face));
+    fontRequests.push_back(r);
     return font;
+}
+
+BOOL WINAPI watchedTextOutA(HDC deviceContext, int x, int y, LPCSTR text, int length)
+{
+    TextCall call = {x, y, {}, length, GetBkMode(deviceContext), GetTextColor(deviceContext)};
+    lstrcpynA(call.text, text, length + 1 < 64 ? length + 1 : 64);
+    textCalls.push_back(call);
+    return realTextOutA(deviceContext, x, y, text, length);
 }
 
 BOOL WINAPI watchedDeleteObject(HGDIOBJ object)
@@ -247,7 +312,7 @@ void* redirectImport(const char* name, void* replacement)
     return nullptr;
 }
 
-TEST(LoadingScreenTest, LeavesNoGdiObjectBehind)
+TEST(LoadingScreenTest, LeavesNoGdiObjectBehindAndAsksForItsFontAndPlace)
 {
     Canvas canvas(640, 480);
     const HGDIOBJ brush = GetCurrentObject(canvas.deviceContext, OBJ_BRUSH);
@@ -262,15 +327,19 @@ TEST(LoadingScreenTest, LeavesNoGdiObjectBehind)
         {"CreateSolidBrush", reinterpret_cast<void*>(watchedCreateSolidBrush), nullptr},
         {"CreateFontA", reinterpret_cast<void*>(watchedCreateFontA), nullptr},
         {"DeleteObject", reinterpret_cast<void*>(watchedDeleteObject), nullptr},
+        {"TextOutA", reinterpret_cast<void*>(watchedTextOutA), nullptr},
     };
     realCreateSolidBrush = gdiFunction<decltype(&CreateSolidBrush)>("CreateSolidBrush");
     realCreateFontA = gdiFunction<decltype(&CreateFontA)>("CreateFontA");
     realDeleteObject = gdiFunction<decltype(&DeleteObject)>("DeleteObject");
+    realTextOutA = gdiFunction<decltype(&TextOutA)>("TextOutA");
     for (Redirect& r : redirects) {
         r.original = redirectImport(r.name, r.replacement);
         ASSERT_NE(r.original, nullptr) << r.name << " is not imported from gdi32";
     }
     created.clear();
+    fontRequests.clear();
+    textCalls.clear();
     deleted = 0;
     draw(canvas, 0);
     draw(canvas, 200);
@@ -287,6 +356,34 @@ TEST(LoadingScreenTest, LeavesNoGdiObjectBehind)
     EXPECT_EQ(GetCurrentObject(canvas.deviceContext, OBJ_BRUSH), brush);
     EXPECT_EQ(GetCurrentObject(canvas.deviceContext, OBJ_FONT), font);
     EXPECT_EQ(GetCurrentObject(canvas.deviceContext, OBJ_PEN), pen);
+
+    // The font, argument by argument, and the one text call per drawing.
+    ASSERT_EQ(fontRequests.size(), 2u);
+    for (const FontRequest& f : fontRequests) {
+        EXPECT_EQ(f.height, 44);
+        EXPECT_EQ(f.width, 0);
+        EXPECT_EQ(f.escapement, 0);
+        EXPECT_EQ(f.orientation, 0);
+        EXPECT_EQ(f.weight, FW_DONTCARE);
+        EXPECT_EQ(f.italic, 0u);
+        EXPECT_EQ(f.underline, 0u);
+        EXPECT_EQ(f.strikeOut, 0u);
+        EXPECT_EQ(f.charSet, static_cast<DWORD>(ANSI_CHARSET));
+        EXPECT_EQ(f.outputPrecision, static_cast<DWORD>(OUT_DEFAULT_PRECIS));
+        EXPECT_EQ(f.clipPrecision, static_cast<DWORD>(CLIP_DEFAULT_PRECIS));
+        EXPECT_EQ(f.quality, static_cast<DWORD>(ANTIALIASED_QUALITY));
+        EXPECT_EQ(f.pitchAndFamily, 0u);
+        EXPECT_STREQ(f.face, "arial");
+    }
+    ASSERT_EQ(textCalls.size(), 2u);
+    for (const TextCall& t : textCalls) {
+        EXPECT_EQ(t.x, (640 - 318) >> 1);
+        EXPECT_EQ(t.y, (480 - 38) >> 1);
+        EXPECT_EQ(t.length, 21);
+        EXPECT_STREQ(t.text, "wait while loading...");
+        EXPECT_EQ(t.backgroundMode, TRANSPARENT);
+        EXPECT_EQ(t.colour, RGB(255, 255, 255));
+    }
 }
 
 }  // namespace

@@ -209,13 +209,19 @@ TEST_F(SetupDialogTest, OkStoresTheChosenSettings)
 
 TEST_F(SetupDialogTest, OkWithoutASelectionKeepsTheSize)
 {
+    // A size from an earlier OK, and boxes that disagree with the dialog's.
+    DisplaySettings* record = const_cast<DisplaySettings*>(showSetupDialog(GetModuleHandleA("kernel32.dll")));
+    *record = {1152, 864, 0, 0};
     const DisplaySettings* settings = runDialog([](HWND dialog) {
         SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         press(dialog, IDOK);
     });
-    EXPECT_EQ(settings->width, 0);
-    EXPECT_EQ(settings->height, 0);
+    EXPECT_EQ(settings, record);
+    EXPECT_EQ(settings->width, 1152);
+    EXPECT_EQ(settings->height, 864);
+    // The boxes are still read: Fullscreen? starts ticked, Widescreen? follows the preselected 1920 x 1080.
     EXPECT_EQ(settings->fullscreen, 1);
+    EXPECT_EQ(settings->widescreen, 1);
 }
 
 TEST_F(SetupDialogTest, CancelLeavesTheRecordZeroWithAQuitPending)

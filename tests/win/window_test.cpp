@@ -1,6 +1,9 @@
-// The window procedure's table and the window's size, place and life, against
-// the real window manager of Wine on a private 1920 x 1080 screen.
+// The window procedure's table and the window's size, place, styles, pixel
+// format, display mode and life, against the real window manager of Wine on a
+// private 1920 x 1080 screen that also offers 1024 x 768.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "shell/window.hpp"
 
@@ -213,28 +216,141 @@ TEST_F(OpenWindowTest, ZeroSettingsOpenACaptionedWindowAroundAnEmptyClientArea)
     EXPECT_TRUE(IsWindowVisible(context.window));
 }
 
-TEST_F(OpenWindowTest, UnofferedFullscreenModeFailsAfterRegisteringAndCloseRestoresTheMode)
+TEST(PixelFormatRequest, AsksForADoubleBufferedRgbaWindowFormatWithDepthFieldByField)
 {
-    DEVMODEA before = {};
-    before.dmSize = sizeof(before);
-    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &before));
+    PIXELFORMATDESCRIPTOR expected = {};
+    expected.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    expected.nVersion = 1;
+    expected.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    expected.iPixelType = PFD_TYPE_RGBA;
+    expected.cColorBits = 32;
+    expected.cDepthBits = 32;
+    expected.iLayerType = PFD_MAIN_PLANE;
+    const PIXELFORMATDESCRIPTOR& r = pixelFormatRequest;
+    EXPECT_EQ(r.nSize, 40);
+    EXPECT_EQ(r.nVersion, 1);
+    EXPECT_EQ(r.dwFlags, static_cast<DWORD>(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER));
+    EXPECT_EQ(r.iPixelType, PFD_TYPE_RGBA);
+    EXPECT_EQ(r.cColorBits, 32);
+    EXPECT_EQ(r.cDepthBits, 32);
+    EXPECT_EQ(r.cStencilBits, 0);
+    EXPECT_EQ(r.cAlphaBits, 0);
+    EXPECT_EQ(r.cAccumBits, 0);
+    EXPECT_EQ(r.iLayerType, PFD_MAIN_PLANE);
+    // Every field not named above is zero.
+    EXPECT_EQ(std::memcmp(&r, &expected, sizeof(expected)), 0);
+}
 
-    open({1680, 1050, 1, 0});  // Xvfb offers only its own screen size
+int cursorCount()
+{
+    // ShowCursor answers with the new count; the second call undoes the first.
+    const int count = ShowCursor(TRUE) - 1;
+    ShowCursor(FALSE);
+    return count;
+}
+
+DEVMODEA currentMode()
+{
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof(mode);
+    EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode);
+    return mode;
+}
+
+constexpr DWORD kWindowedStyle = WS_CAPTION | WS_SYSMENU | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr DWORD kFullscreenStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+
+TEST_F(OpenWindowTest, OwnDeviceContextAndTheChosenPixelFormat)
+{
+    open({800, 600, 0, 0});
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(static_cast<DWORD>(GetClassLongA(context.window, GCL_STYLE)), static_cast<DWORD>(CS_OWNDC));
+    // An own device context: every GetDC gives the same one.
+    HDC again = GetDC(context.window);
+    EXPECT_EQ(again, context.deviceContext);
+    ReleaseDC(context.window, again);
+
+    const int index = GetPixelFormat(context.deviceContext);
+    ASSERT_GT(index, 0);
+    PIXELFORMATDESCRIPTOR chosen = {};
+    ASSERT_GT(DescribePixelFormat(context.deviceContext, index, sizeof(chosen), &chosen), 0);
+    EXPECT_EQ(chosen.dwFlags & PFD_DOUBLEBUFFER, static_cast<DWORD>(PFD_DOUBLEBUFFER));
+    EXPECT_EQ(chosen.dwFlags & PFD_SUPPORT_OPENGL, static_cast<DWORD>(PFD_SUPPORT_OPENGL));
+    EXPECT_EQ(chosen.dwFlags & PFD_DRAW_TO_WINDOW, static_cast<DWORD>(PFD_DRAW_TO_WINDOW));
+    EXPECT_EQ(chosen.iPixelType, PFD_TYPE_RGBA);
+    EXPECT_EQ(chosen.cRedBits, 8);
+    EXPECT_EQ(chosen.cGreenBits, 8);
+    EXPECT_EQ(chosen.cBlueBits, 8);
+    EXPECT_GE(chosen.cColorBits, 24);
+    EXPECT_GE(chosen.cDepthBits, 24);
+}
+
+TEST_F(OpenWindowTest, StylesModeAndCursorWindowedAndFullscreen)
+{
+    const DEVMODEA desktop = currentMode();
+    ASSERT_EQ(desktop.dmPelsWidth, 1920u);
+    const int cursorBefore = cursorCount();
+    const struct {
+        DisplaySettings settings;
+        DWORD style;
+        DWORD extendedStyle;  // the platform adds the window edge to a captioned window
+        int cursorHidden;     // how much lower the show count is while the window is open
+    } rows[] = {
+        {{800, 600, 0, 0}, kWindowedStyle, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, 0},
+        {{1024, 768, 1, 0}, kFullscreenStyle, WS_EX_APPWINDOW, 1},
+        {{1920, 1080, 1, 1}, kFullscreenStyle, WS_EX_APPWINDOW, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.settings.width << " x " << row.settings.height
+                                          << (row.settings.fullscreen ? " fullscreen" : " windowed"));
+        open(row.settings);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(context.window, GWL_STYLE)), row.style);
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(context.window, GWL_EXSTYLE)), row.extendedStyle);
+        EXPECT_EQ(cursorCount(), cursorBefore - row.cursorHidden);
+        const DEVMODEA now = currentMode();
+        if (row.settings.fullscreen != 0) {
+            EXPECT_EQ(fullscreenMode.dmSize, sizeof(DEVMODEA));
+            EXPECT_EQ(fullscreenMode.dmFields, static_cast<DWORD>(DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT));
+            EXPECT_EQ(fullscreenMode.dmBitsPerPel, 32u);
+            EXPECT_EQ(fullscreenMode.dmPelsWidth, static_cast<DWORD>(row.settings.width));
+            EXPECT_EQ(fullscreenMode.dmPelsHeight, static_cast<DWORD>(row.settings.height));
+            EXPECT_EQ(now.dmPelsWidth, static_cast<DWORD>(row.settings.width));
+            EXPECT_EQ(now.dmPelsHeight, static_cast<DWORD>(row.settings.height));
+            EXPECT_EQ(now.dmBitsPerPel, 32u);
+            // The pop-up covers the whole switched screen.
+            const RECT placed = screenRect(context.window);
+            EXPECT_EQ(placed.left, 0);
+            EXPECT_EQ(placed.top, 0);
+            EXPECT_EQ(placed.right, row.settings.width);
+            EXPECT_EQ(placed.bottom, row.settings.height);
+        } else {
+            EXPECT_EQ(now.dmPelsWidth, 1920u) << "a windowed run keeps the mode";
+        }
+
+        closeWindow(context);
+        EXPECT_FALSE(IsWindow(context.window));
+        EXPECT_EQ(cursorCount(), cursorBefore) << "closeWindow shows the cursor again";
+        const DEVMODEA after = currentMode();
+        EXPECT_EQ(after.dmPelsWidth, desktop.dmPelsWidth) << "closeWindow restores the mode";
+        EXPECT_EQ(after.dmPelsHeight, desktop.dmPelsHeight);
+        context = {};
+        context.settings = &settings;
+    }
+}
+
+TEST_F(OpenWindowTest, UnofferedFullscreenModeFailsAfterRegisteringAndLeavesTheModeAlone)
+{
+    const DEVMODEA before = currentMode();
+    open({1680, 1050, 1, 0});  // this screen offers 1920 x 1080 and 1024 x 768 only
     EXPECT_FALSE(opened);
     EXPECT_TRUE(classRegistered()) << "the class is registered before the mode change";
     EXPECT_EQ(context.window, nullptr);
     EXPECT_EQ(fullscreenMode.dmPelsWidth, 1680u);
     EXPECT_EQ(fullscreenMode.dmPelsHeight, 1050u);
-
-    closeWindow(context);
-    EXPECT_FALSE(classRegistered());
-    DEVMODEA after = {};
-    after.dmSize = sizeof(after);
-    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &after));
-    EXPECT_EQ(after.dmPelsWidth, before.dmPelsWidth);
-    EXPECT_EQ(after.dmPelsHeight, before.dmPelsHeight);
-    context = {};  // closed already
-    context.settings = &settings;
+    EXPECT_EQ(currentMode().dmPelsWidth, before.dmPelsWidth);
+    EXPECT_EQ(currentMode().dmPelsHeight, before.dmPelsHeight);
+    // TearDown's closeWindow unregisters the class.
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "music/module_resource.hpp"
+#include "support/module_table.hpp"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(ResourceStreamTest, ReadsAtAndAcrossTheEnd)
 TEST_F(ResourceStreamTest, ReadOfExactlyTheRestEndsAtTheEnd)
 {
     uint8_t buffer[16];
-    seekResourceStream(handle, 6, 0);
+    seekResourceStream(handle, 6, kSeekFromStart);
     EXPECT_EQ(readResourceStream(buffer, 10, handle), 10);
     EXPECT_EQ(0, std::memcmp(buffer, kBytes + 6, 10));
     EXPECT_EQ(tellResourceStream(handle), 16);
@@ -73,7 +74,7 @@ TEST_F(ResourceStreamTest, ReadOfExactlyTheRestEndsAtTheEnd)
 TEST_F(ResourceStreamTest, NonPositiveCountsCopyNothing)
 {
     uint8_t buffer[4] = {0xEE, 0xEE, 0xEE, 0xEE};
-    seekResourceStream(handle, 3, 0);
+    seekResourceStream(handle, 3, kSeekFromStart);
     for (int32_t count : {0, -1, -16, INT32_MIN}) {
         EXPECT_EQ(readResourceStream(buffer, count, handle), 0) << count;
         EXPECT_EQ(tellResourceStream(handle), 3) << count;
@@ -84,7 +85,7 @@ TEST_F(ResourceStreamTest, NonPositiveCountsCopyNothing)
 TEST_F(ResourceStreamTest, HugeCountsDoNotOverflowTheEndTest)
 {
     uint8_t buffer[16];
-    seekResourceStream(handle, 5, 0);
+    seekResourceStream(handle, 5, kSeekFromStart);
     // position + count would pass INT32_MAX; only the 11 bytes that remain are copied.
     EXPECT_EQ(readResourceStream(buffer, INT32_MAX, handle), 11);
     EXPECT_EQ(0, std::memcmp(buffer, kBytes + 5, 11));
@@ -103,27 +104,27 @@ struct SeekCase {
 TEST_F(ResourceStreamTest, SeeksStayInsideTheStream)
 {
     const SeekCase cases[] = {
-        {"mode 0", 7, 3, 0, 3},
-        {"mode 0 to the end", 7, 16, 0, 16},
-        {"mode 0 past the end", 7, 17, 0, 16},
-        {"mode 1 forward", 7, 2, 1, 9},
-        {"mode 1 back", 7, -2, 1, 5},
-        {"mode 1 past the end", 7, 100, 1, 16},
-        {"mode 2 at the end", 7, 0, 2, 16},
-        {"mode 2 counts back from the end", 7, -4, 2, 12},
-        {"mode 2 past the end", 7, 1, 2, 16},
+        {"mode 0", 7, 3, kSeekFromStart, 3},
+        {"mode 0 to the end", 7, 16, kSeekFromStart, 16},
+        {"mode 0 past the end", 7, 17, kSeekFromStart, 16},
+        {"mode 1 forward", 7, 2, kSeekFromPosition, 9},
+        {"mode 1 back", 7, -2, kSeekFromPosition, 5},
+        {"mode 1 past the end", 7, 100, kSeekFromPosition, 16},
+        {"mode 2 at the end", 7, 0, kSeekFromEnd, 16},
+        {"mode 2 counts back from the end", 7, -4, kSeekFromEnd, 12},
+        {"mode 2 past the end", 7, 1, kSeekFromEnd, 16},
         {"mode 3 leaves the position", 7, 2, 3, 7},
         {"mode -1 leaves the position", 7, 2, -1, 7},
-        {"mode 0 before the start", 7, -1, 0, 0},
-        {"mode 1 before the start", 7, -8, 1, 0},
-        {"mode 2 before the start", 7, -17, 2, 0},
-        {"mode 1 overflowing", 16, INT32_MAX, 1, 16},
-        {"mode 2 overflowing", 7, INT32_MAX, 2, 16},
-        {"mode 0 most negative", 7, INT32_MIN, 0, 0},
-        {"mode 1 most negative", 7, INT32_MIN, 1, 0},
+        {"mode 0 before the start", 7, -1, kSeekFromStart, 0},
+        {"mode 1 before the start", 7, -8, kSeekFromPosition, 0},
+        {"mode 2 before the start", 7, -17, kSeekFromEnd, 0},
+        {"mode 1 overflowing", 16, INT32_MAX, kSeekFromPosition, 16},
+        {"mode 2 overflowing", 7, INT32_MAX, kSeekFromEnd, 16},
+        {"mode 0 most negative", 7, INT32_MIN, kSeekFromStart, 0},
+        {"mode 1 most negative", 7, INT32_MIN, kSeekFromPosition, 0},
     };
     for (const SeekCase& c : cases) {
-        seekResourceStream(handle, c.start, 0);
+        seekResourceStream(handle, c.start, kSeekFromStart);
         seekResourceStream(handle, c.offset, c.mode);
         EXPECT_EQ(tellResourceStream(handle), c.expect) << c.what;
         EXPECT_EQ(stream().position, c.expect) << c.what;
@@ -133,7 +134,7 @@ TEST_F(ResourceStreamTest, SeeksStayInsideTheStream)
 TEST_F(ResourceStreamTest, ReadAfterASeekToTheEndCopiesNothing)
 {
     uint8_t buffer[4] = {0xEE, 0xEE, 0xEE, 0xEE};
-    seekResourceStream(handle, 100, 0);
+    seekResourceStream(handle, 100, kSeekFromStart);
     EXPECT_EQ(readResourceStream(buffer, 4, handle), 0);
     EXPECT_EQ(buffer[0], 0xEE);
 }
@@ -149,9 +150,9 @@ TEST(ResourceStream, MissingResourceGivesAnEmptyStream)
         uint8_t buffer[4] = {0xEE, 0xEE, 0xEE, 0xEE};
         EXPECT_EQ(readResourceStream(buffer, 4, h), 0);
         EXPECT_EQ(buffer[0], 0xEE);
-        seekResourceStream(h, 5, 0);
+        seekResourceStream(h, 5, kSeekFromStart);
         EXPECT_EQ(tellResourceStream(h), 0);
-        seekResourceStream(h, -5, 2);
+        seekResourceStream(h, -5, kSeekFromEnd);
         EXPECT_EQ(tellResourceStream(h), 0);
         closeResourceStream(h);
     }

@@ -1,27 +1,51 @@
-// The scene lifecycle: what sceneInit reports and sets, what each frame clears and draws.
+// The scene lifecycle: what sceneInit reports, builds, sets and plays, what each
+// frame clears and draws.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/gl.hpp"
+#include "platform/heap.hpp"
 #include "scene/scene.hpp"
 #include "support/gl_recorder.hpp"
+#include "support/module_table.hpp"
+#include "support/xm_builder.hpp"
+
+// This program's own heap (the linker takes it before the platform's): it counts
+// the bytes asked for, so a report can tell whether anything was built before it.
+namespace {
+std::size_t bytesRequested = 0;
+}  // namespace
+
+void* allocZeroed(std::size_t byteCount)
+{
+    bytesRequested += byteCount;
+    return std::calloc(byteCount == 0 ? 1 : byteCount, 1);
+}
+
+void freeMemory(void* block)
+{
+    std::free(block);
+}
 
 namespace {
 
 struct ReportLog {
     std::vector<int32_t> values;
-    std::vector<bool> builtYet;       // was the scroller there when the report came?
-    std::vector<std::size_t> glCalls; // GL calls made before the report
+    std::vector<std::size_t> bytesBefore;  // heap bytes asked for before the report
+    std::vector<std::size_t> glCalls;      // GL calls made before the report
+    std::vector<int32_t> lookupsBefore;    // music resources looked up before the report
 };
 
 void logReport(void* userData, int32_t progress)
 {
     auto* log = static_cast<ReportLog*>(userData);
     log->values.push_back(progress);
-    log->builtYet.push_back(sceneScroller() != nullptr);
+    log->bytesBefore.push_back(bytesRequested);
     log->glCalls.push_back(glRecorderCalls().size());
+    log->lookupsBefore.push_back(moduleLookupCount());
 }
 
 std::vector<std::string> recordedLines()
@@ -38,12 +62,60 @@ TEST(SceneInit, ReportsZeroThenTwoHundredBeforeBuildingAnything)
     const ProgressReporter reporter = {&log, logReport};
     const DisplaySettings settings = {};
     glRecorderReset();
+    clearModuleLookups();
+    const std::size_t bytesAtStart = bytesRequested;
     ASSERT_TRUE(sceneInit(reporter, settings));
     EXPECT_EQ(log.values, (std::vector<int32_t>{0, 200}));
-    EXPECT_EQ(log.builtYet, (std::vector<bool>{false, false}));
+    EXPECT_EQ(log.bytesBefore, (std::vector<std::size_t>{bytesAtStart, bytesAtStart}))
+        << "neither the wheel nor the scroller may be built before the reports";
     EXPECT_EQ(log.glCalls, (std::vector<std::size_t>{0, 0}));
+    EXPECT_EQ(log.lookupsBefore, (std::vector<int32_t>{0, 0}));
+    EXPECT_GT(bytesRequested - bytesAtStart, std::size_t{43481064}) << "the wheel is built after them";
     ASSERT_NE(sceneScroller(), nullptr);
     EXPECT_EQ(sceneScroller()->letterCount, 1284);
+}
+
+TEST(SceneInit, BuildsTheWheelBeforeTheScrollerSoLettersStartAtTheirPicks)
+{
+    const ProgressReporter reporter = {nullptr, nullptr};
+    const DisplaySettings settings = {800, 600, 0, 0};
+    ASSERT_TRUE(sceneInit(reporter, settings));
+    const Scroller& s = *sceneScroller();
+    // The wheel generator's first picks from state 0, one per letter, spaces included.
+    const int32_t picks[] = {38, 7722, 31990, 31052, 28766, 9255};
+    for (int32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(s.letters[i].colourCursor, picks[i]) << "letter " << i;
+    }
+    ASSERT_NE(s.wheel, nullptr);
+    EXPECT_EQ(s.wheel->entryCount, kColourWheelEntries);
+    EXPECT_EQ(s.letters[0].wheel, s.wheel);
+    // One pick per letter: the generator has stepped twice per letter.
+    uint32_t state = 0;
+    for (int32_t i = 0; i < s.letterCount; ++i) {
+        stepRandom(state);
+        state += 1u;
+    }
+    EXPECT_EQ(s.wheel->randomState, state);
+}
+
+TEST(SceneInit, HandsMusicResource108ToThePlayer)
+{
+    // A real module in the native resource table under the program's id, and a
+    // decoy under the next one.
+    const std::vector<uint8_t> module = buildXm(simpleXmBuild(2));
+    ASSERT_TRUE(registerModuleResource(108, module.data(), static_cast<int32_t>(module.size())));
+    ASSERT_TRUE(registerModuleResource(109, module.data(), static_cast<int32_t>(module.size())));
+    clearModuleLookups();
+    const ProgressReporter reporter = {nullptr, nullptr};
+    const DisplaySettings settings = {};
+    glRecorderReset();
+    ASSERT_TRUE(sceneInit(reporter, settings));
+    ASSERT_EQ(moduleLookupCount(), 1) << "the music is looked up once";
+    EXPECT_EQ(moduleLookupAt(0), 108);
+    // The music starts last, once the GL state is set.
+    EXPECT_STREQ(glRecorderCalls().back().name, "glFrustum");
+    registerModuleResource(108, nullptr, 0);
+    registerModuleResource(109, nullptr, 0);
 }
 
 TEST(SceneInit, SetsDepthClearAndTheStandardProjection)

@@ -103,6 +103,9 @@ TEST(BlockDepth, RoundsTwiceWithADoubleSecondFactor)
         {-128, -128, -7.3142862f},  // the smallest
         {-126, -126, -7.19999981f}, // a sum where a single-precision 0.05 would give -7.20000029
         {0, 0, 0.0f},
+        {100, -30, 2.0f},           // unequal entries: each phase counts once
+        {-30, 100, 2.0f},
+        {127, 0, 3.62857175f},
     };
     for (const auto& c : cases) {
         wave.entries[0] = c.a;
@@ -235,18 +238,76 @@ TEST(DrawScroller, FirstLetterEntersOnFrame68AndLeavesAfterFrame201)
     }
 }
 
-TEST(DrawScroller, FirstCubeOfTheFirstLetterTakesItsStartColour)
+TEST(DrawScroller, FirstLetterTakesItsStartColourThenOneStepPerCube)
 {
     BuiltScroller built;
     for (int32_t n = 1; n < 68; ++n) frame(built.scroller, false);
-    frame(built.scroller, true);
-    const RgbColour start = colourAt(sharedTestWheel(), 38);
-    for (const GlCall& c : glRecorderCalls()) {
-        if (std::strcmp(c.name, "glColor3f") == 0) {
-            EXPECT_EQ(c.values[0], start.red * 0.25f);
-            EXPECT_EQ(c.values[1], start.green * 0.25f);
-            EXPECT_EQ(c.values[2], start.blue * 0.25f);
-            break;
+    frame(built.scroller, true);  // only letter 0 is in the band
+    const Glyph& g = *built.scroller.letters[0].glyph;
+    std::vector<const GlCall*> edges;  // one edge colour per cube, in drawing order
+    const auto& calls = glRecorderCalls();
+    for (std::size_t i = 0; i + 1 < calls.size(); ++i) {
+        if (std::strcmp(calls[i].name, "glBegin") == 0 && calls[i].values[0] == GL_LINES) {
+            edges.push_back(&calls[i + 1]);
+        }
+    }
+    ASSERT_EQ(edges.size(), static_cast<std::size_t>(litCells(g)));
+    // Cubes go row by row; each moves the cursor by its cell + 1250.
+    int64_t cursor = 38;
+    std::size_t k = 0;
+    for (int32_t row = 0; row < g.height; ++row) {
+        for (int32_t column = 0; column < g.width; ++column) {
+            const int32_t cell = column * g.height + row;
+            if (g.cells[cell] == 0) continue;
+            const RgbColour want = colourAt(sharedTestWheel(), static_cast<int32_t>(cursor));
+            EXPECT_STREQ(edges[k]->name, "glColor3f");
+            EXPECT_EQ(edges[k]->values[0], want.red) << "cube " << k;
+            EXPECT_EQ(edges[k]->values[1], want.green) << "cube " << k;
+            EXPECT_EQ(edges[k]->values[2], want.blue) << "cube " << k;
+            cursor += cell + 1250;
+            ++k;
+        }
+    }
+}
+
+// The depth rule written out: the wave entries of both phases summed, times 4/7
+// in single precision, times 0.05 in double, rounded back to single.
+float expectedDepth(int32_t phaseA, int32_t phaseB)
+{
+    const int32_t sum = waveTable.entries[phaseA] + waveTable.entries[phaseB];
+    return static_cast<float>(static_cast<double>(static_cast<float>(sum) * 0.5714286f) * 0.05);
+}
+
+TEST(DrawLetter, EachCubesDepthTakesTheLetterPhaseAndItsRowsPhase)
+{
+    BuiltScroller built("W");
+    ScrollLetter& letter = built.scroller.letters[0];
+    const Glyph& g = *letter.glyph;
+    ASSERT_GE(g.height, 7);
+    // Rows of phase pairs, among them pairs where one phase wraps past 510 within the letter.
+    const struct { int32_t phaseA, phaseB; } rows[] = {
+        {0, 0}, {100, 300}, {300, 100}, {17, 505}, {510, 0}, {255, 256},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "phases " << row.phaseA << ", " << row.phaseB);
+        letter.phaseA = row.phaseA;
+        letter.phaseB = row.phaseB;
+        for (int32_t pass = 0; pass < 3; ++pass) {
+            const int32_t phaseA = letter.phaseA;
+            const int32_t phaseB = letter.phaseB;
+            glRecorderReset();
+            drawLetter(letter, 0.0f, 1.0f);
+            std::size_t seen = 0;
+            for (const GlCall& c : glRecorderCalls()) {
+                if (std::strcmp(c.name, "glTranslatef") != 0) continue;
+                const int32_t cubeRow = static_cast<int32_t>(c.values[1] + 3.5 - 1.0);
+                const float want = expectedDepth(phaseA, (phaseB + cubeRow) % 511);
+                EXPECT_EQ(static_cast<float>(c.values[2]), want) << "pass " << pass << ", row " << cubeRow;
+                ++seen;
+            }
+            EXPECT_EQ(seen, static_cast<std::size_t>(litCells(g)));
+            EXPECT_EQ(letter.phaseA, (phaseA + 1) % 511);
+            EXPECT_EQ(letter.phaseB, (phaseB + g.height) % 511);
         }
     }
 }
@@ -271,10 +332,10 @@ TEST(DrawScroller, CursorsMoveOnlyInTheBandByCellPlus1250PerCube)
 
     const int64_t modulus = sharedTestWheel().entryCount - 1;
     for (int32_t n = 0; n < 400; ++n) {
-        int32_t x = 100;
+        int32_t x = static_cast<int32_t>(kStartX);
         for (int32_t i = 0; i < s.letterCount; ++i) {
             const float lx = static_cast<float>(x) + s.position;
-            if (lx >= -50.0f && lx <= 50.0f) {
+            if (lx >= kBandLeft && lx <= kBandRight) {
                 const Glyph& g = *s.letters[i].glyph;
                 for (int32_t cell = 0; cell < g.width * g.height; ++cell) {
                     if (g.cells[cell] != 0) expected[i] += cell + 1250;
@@ -301,7 +362,10 @@ TEST(DrawScroller, WrapsAroundOnceTheLastLetterLeavesTheBand)
         advances += s.letters[i].glyph->width + (ch == ' ' ? 8 : 0) + (ch == 'a' ? 1 : 0);
     }
     int64_t wrapFrame = 1;
-    while (100 + advances - 0.75 * static_cast<double>(wrapFrame - 1) >= -50) ++wrapFrame;
+    while (kStartX + advances - kStepPerFrame * static_cast<double>(wrapFrame - 1) >= kWrapLimit) ++wrapFrame;
+
+    EXPECT_EQ(framesUntilWrap(s, 1, wrapFrame), wrapFrame - 1);
+    EXPECT_EQ(framesUntilWrap(s, 1, wrapFrame - 1), 0);  // the wrap lies beyond the limit
 
     for (int64_t n = 1; n < wrapFrame; ++n) frame(s, false);
     EXPECT_EQ(s.position, -0.75f * static_cast<float>(wrapFrame - 1));
@@ -321,6 +385,29 @@ TEST(DrawScroller, WrapsAroundOnceTheLastLetterLeavesTheBand)
     const std::vector<float> xs = cubeXs();
     ASSERT_FALSE(xs.empty());
     EXPECT_GE(*std::min_element(xs.begin(), xs.end()), 50.0f);
+}
+
+TEST(DrawScroller, LastLetterExactlyOnTheWrapLimitIsDrawnThereBeforeTheWrap)
+{
+    // "II": the last letter stands 3 units after the first, so it reaches x = -50
+    // exactly, after 204 steps of 0.75: frame 205 draws it there.
+    BuiltScroller built("II");
+    Scroller& s = built.scroller;
+    ASSERT_EQ(s.advanceBeforeLast, 3);
+    const std::size_t lit = static_cast<std::size_t>(litCells(*s.letters[1].glyph));
+    for (int32_t n = 1; n < 205; ++n) frame(s, false);
+    EXPECT_EQ(s.position, -153.0f);
+
+    frame(s, true);
+    EXPECT_EQ(cubes(), lit) << "on the limit is still inside: no wrap yet";
+    const std::vector<float> xs = cubeXs();
+    ASSERT_FALSE(xs.empty());
+    EXPECT_EQ(*std::min_element(xs.begin(), xs.end()), -50.0f);
+    EXPECT_EQ(s.position, -153.75f);
+
+    frame(s, true);  // now below the limit: the text starts again at 100
+    EXPECT_EQ(cubes(), 0u);
+    EXPECT_EQ(s.position, 99.25f);
 }
 
 TEST(AdvanceColourCursor, StaysReducedAndMatchesUnreducedArithmetic)

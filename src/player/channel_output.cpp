@@ -1,0 +1,104 @@
+#include "player/channel_output.hpp"
+
+#include "player/mixer.hpp"
+#include "player/periods.hpp"
+
+namespace {
+
+// FT2's auto-vibrato sine: 256 steps of amplitude 64, going down first.
+constexpr int8_t kAutoVibratoSine[256] = {
+    0, -2, -3, -5, -6, -8, -9, -11, -12, -14, -16, -17, -19, -20, -22, -23,
+    -24, -26, -27, -29, -30, -32, -33, -34, -36, -37, -38, -39, -41, -42, -43, -44,
+    -45, -46, -47, -48, -49, -50, -51, -52, -53, -54, -55, -56, -56, -57, -58, -59,
+    -59, -60, -60, -61, -61, -62, -62, -62, -63, -63, -63, -64, -64, -64, -64, -64,
+    -64, -64, -64, -64, -64, -64, -63, -63, -63, -62, -62, -62, -61, -61, -60, -60,
+    -59, -59, -58, -57, -56, -56, -55, -54, -53, -52, -51, -50, -49, -48, -47, -46,
+    -45, -44, -43, -42, -41, -39, -38, -37, -36, -34, -33, -32, -30, -29, -27, -26,
+    -24, -23, -22, -20, -19, -17, -16, -14, -12, -11, -9, -8, -6, -5, -3, -2,
+    0, 2, 3, 5, 6, 8, 9, 11, 12, 14, 16, 17, 19, 20, 22, 23,
+    24, 26, 27, 29, 30, 32, 33, 34, 36, 37, 38, 39, 41, 42, 43, 44,
+    45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 56, 57, 58, 59,
+    59, 60, 60, 61, 61, 62, 62, 62, 63, 63, 63, 64, 64, 64, 64, 64,
+    64, 64, 64, 64, 64, 64, 63, 63, 63, 62, 62, 62, 61, 61, 60, 60,
+    59, 59, 58, 57, 56, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46,
+    45, 44, 43, 42, 41, 39, 38, 37, 36, 34, 33, 32, 30, 29, 27, 26,
+    24, 23, 22, 20, 19, 17, 16, 14, 12, 11, 9, 8, 6, 5, 3, 2,
+};
+
+int32_t autoVibratoValue(uint8_t type, int32_t position)
+{
+    const int32_t p = position & 0xFF;
+    switch (type & 3) {
+        case 1: return p > 127 ? 64 : -64;                 // square
+        case 2: return (((p >> 1) + 64) & 0x7F) - 64;      // ramp up
+        case 3: return (((64 - (p >> 1))) & 0x7F) - 64;    // ramp down
+        default: return kAutoVibratoSine[p];
+    }
+}
+
+// The period bent by the instrument's auto-vibrato, which moves on a tick.
+int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t period)
+{
+    if (!ins.vibratoDepth) return period;
+    if (c.autoVibratoSweep) {
+        c.autoVibratoAmplitude += c.autoVibratoSweep;
+        if (c.autoVibratoAmplitude >= (ins.vibratoDepth << 8)) {
+            c.autoVibratoAmplitude = ins.vibratoDepth << 8;
+            c.autoVibratoSweep = 0;
+        }
+    }
+    // The position moves on before it is read; the product rounds toward zero
+    // (rounding down would bend every note flat by half a unit on average).
+    c.autoVibratoPosition = (c.autoVibratoPosition + ins.vibratoRate) & 0xFF;
+    const int32_t v = autoVibratoValue(ins.vibratoType, c.autoVibratoPosition);
+    return period + (v * c.autoVibratoAmplitude) / 16384;
+}
+
+// Moves the fadeout and both envelopes on a tick: the envelope's volume
+// (0..64) and the panning it leaves.
+int32_t advanceEnvelopes(ReplayChannel& c, const XmInstrument& ins, int32_t& panning)
+{
+    int32_t envelopeVolume = 64;
+    if (c.fading) {
+        c.fadeoutVolume -= ins.fadeout;
+        if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;
+    }
+    // A key-off lands after FT2 has moved the envelopes on for that tick.
+    const bool released = c.keyOff && !c.keyOffLate;
+    c.keyOffLate = 0;
+    if (ins.volumeEnvelope.enabled) {
+        envelopeVolume = advanceEnvelope(c.volumeEnvelope, ins.volumeEnvelope, released);
+        // A released note whose envelope comes to rest at 0 is cut there, not
+        // faded over the tick (as libopenmpt plays it).
+        if (c.keyOff && c.volumeEnvelope.stopped && envelopeVolume == 0) c.volumeSet = 1;
+    }
+    if (ins.panningEnvelope.enabled) {
+        const int32_t e = advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released, true);
+        const int32_t room = 128 - (panning < 128 ? 128 - panning : panning - 128);
+        panning = clampPanning(panning + (((e - 32) * room) >> 5));
+    }
+    return envelopeVolume;
+}
+
+}  // namespace
+
+void updateOutput(ReplayState& s, ReplayChannel& c)
+{
+    VoiceRequest& o = c.out;
+    if (!c.sample) {
+        o.gainLeft = o.gainRight = 0;
+        return;
+    }
+    const XmInstrument* ins = c.instrument;
+    int32_t panning = c.panning;
+    const int32_t envelopeVolume = ins ? advanceEnvelopes(c, *ins, panning) : 64;
+    const int32_t period = ins ? autoVibratoPeriod(c, *ins, c.outPeriod) : c.outPeriod;
+    o.step = periodStep(linearPeriods(s), period, static_cast<PeriodWrap>(s.profile.periodWrap));
+    // A tremor's silence outlasts volume commands until an instrument number
+    // ends it (as libopenmpt plays it).
+    const double volume = (c.tremorMuted ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 64.0) *
+                          (c.fadeoutVolume / 32768.0) * (s.globalVolume / 64.0);
+    voiceGain(volume, panning, static_cast<PanLaw>(s.profile.panLaw), o.gainLeft, o.gainRight);
+    o.quickRamp = c.volumeSet;
+    c.volumeSet = 0;
+}

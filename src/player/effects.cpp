@@ -1,0 +1,350 @@
+#include "player/effects.hpp"
+
+#include "player/effect_codes.hpp"
+#include "player/notes.hpp"
+#include "player/periods.hpp"
+#include "player/sequencer.hpp"
+#include "player/volume_column.hpp"
+
+namespace {
+
+// Half a sine of 32 steps, amplitude 127 (round(127 sin(2 pi i / 64))): the
+// vibrato and tremolo wave as libopenmpt plays FT2's modules. (ProTracker's
+// table of amplitude 255 differs by one step in places, audibly at depth F.)
+constexpr uint8_t kVibratoTable[32] = {0, 12, 25, 37, 49, 60, 71, 81, 90, 98, 106, 112, 117, 122, 125, 126, 127, 126, 125, 122, 117, 112, 106, 98, 90, 81, 71, 60, 49, 37, 25, 12};
+
+// The first half of a vibrato wave lowers the period (raises the pitch).
+constexpr bool kVibratoRaisesFirst = true;
+
+// The magnitude (0..127) of the vibrato/tremolo wave at a position; `negative`
+// says which way it acts. FT2 plays the vibrato ramp upside down against the
+// tremolo ramp, and takes the tremolo ramp's half from the vibrato position.
+int32_t waveMagnitude(uint8_t position, uint8_t waveform, bool tremolo, uint8_t vibratoPosition, bool& negative)
+{
+    const int32_t index = (position >> 2) & 0x1F;
+    negative = (position & 0x80) != 0;
+    switch (waveform & 3) {
+        case 0: return kVibratoTable[index];
+        case 1:
+            // FT2 picks the tremolo ramp's half by the vibrato position.
+            if (tremolo) return (vibratoPosition & 0x80) ? 127 - (index << 2) : index << 2;
+            // A ramp through zero: out from the centre, a jump, back to it.
+            return negative ? 127 - (index << 2) : index << 2;
+        default: return 127;
+    }
+}
+
+void doVolumeSlide(ReplayChannel& c)
+{
+    const uint8_t p = c.volumeSlideSpeed;
+    if (p & 0xF0) slideChannelVolume(c, p >> 4);
+    else slideChannelVolume(c, -(p & 0x0F));
+}
+
+void portaUp(ReplayChannel& c, int32_t amount)
+{
+    c.period -= amount;
+    if (c.period < 1) c.period = 1;
+    c.outPeriod = c.period;
+}
+
+void portaDown(ReplayChannel& c, int32_t amount)
+{
+    // FT2 limits only the slide up; down the 16-bit period wraps.
+    c.period = (c.period + amount) & 0xFFFF;
+    c.outPeriod = c.period;
+}
+
+void multiRetrigVolume(ReplayChannel& c)
+{
+    int32_t v = c.volume;
+    switch (c.retrigVolume) {
+        case 0x1: v -= 1; break;
+        case 0x2: v -= 2; break;
+        case 0x3: v -= 4; break;
+        case 0x4: v -= 8; break;
+        case 0x5: v -= 16; break;
+        case 0x6: v = (v * 2) / 3; break;
+        case 0x7: v >>= 1; break;
+        case 0x9: v += 1; break;
+        case 0xA: v += 2; break;
+        case 0xB: v += 4; break;
+        case 0xC: v += 8; break;
+        case 0xD: v += 16; break;
+        case 0xE: v = (v * 3) >> 1; break;
+        case 0xF: v += v; break;
+        default: break;
+    }
+    slideChannelVolume(c, v - c.volume);
+}
+
+void multiRetrig(ReplayState& s, ReplayChannel& c)
+{
+    if (c.retrigSpeed && ++c.retrigCounter >= c.retrigSpeed) {
+        c.retrigCounter = 0;
+        multiRetrigVolume(c);
+        retrigger(s, c, false);
+    }
+}
+
+// Rxy on the row's first tick. FT2 counts this tick too when the channel has
+// had a speed before this row or an instrument number starts the instrument,
+// unless the volume column sets a volume above 0; next to a note the count may
+// reach the speed, but the retrigger waits for the next tick.
+void multiRetrigFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
+{
+    const uint8_t p = cell.parameter;
+    const bool started = cell.instrument && cell.note != kXmKeyOff;
+    const bool counts = (c.retrigSpeed != 0 || started) && !(cell.volume > 0x10 && cell.volume <= 0x50);
+    if (p >> 4) c.retrigVolume = p >> 4;
+    if (p & 0x0F) c.retrigSpeed = p & 0x0F;
+    if (!counts) return;
+    if (cell.note >= 1 && cell.note <= 96) {
+        if (c.retrigCounter < c.retrigSpeed) ++c.retrigCounter;
+    } else {
+        multiRetrig(s, c);
+    }
+}
+
+void extraFineFirstTick(ReplayChannel& c, uint8_t p)
+{
+    const uint8_t low = p & 0x0F;
+    if ((p >> 4) == kX1xExtraFineUp) {
+        if (low) c.extraFineUpSpeed = low;
+        portaUp(c, c.extraFineUpSpeed);
+    } else if ((p >> 4) == kX2xExtraFineDown) {
+        if (low) c.extraFineDownSpeed = low;
+        portaDown(c, c.extraFineDownSpeed);
+    }
+}
+
+void extendedFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
+{
+    const uint8_t low = cell.parameter & 0x0F;
+    switch (cell.parameter >> 4) {
+        case kE1xFinePortaUp:
+            if (low) c.finePortaUpSpeed = low;
+            portaUp(c, c.finePortaUpSpeed << 2);
+            break;
+        case kE2xFinePortaDown:
+            if (low) c.finePortaDownSpeed = low;
+            portaDown(c, c.finePortaDownSpeed << 2);
+            break;
+        case kE3xGlissando: c.glissando = low; break;
+        case kE4xVibratoWaveform: c.vibratoWaveform = low; break;
+        case kE6xPatternLoop: patternLoop(s, c, low); break;
+        case kE7xTremoloWaveform: c.tremoloWaveform = low; break;
+        case kE9xRetrigger:
+            if (low == 0 && cell.note == 0) retrigger(s, c, true);
+            break;
+        case kEAxFineVolumeUp:
+            if (low) c.fineVolumeUpSpeed = low;
+            slideChannelVolume(c, c.fineVolumeUpSpeed);
+            break;
+        case kEBxFineVolumeDown:
+            if (low) c.fineVolumeDownSpeed = low;
+            slideChannelVolume(c, -c.fineVolumeDownSpeed);
+            break;
+        case kECxNoteCut:
+            if (low == 0) setChannelVolume(c, 0);
+            break;
+        case kEExPatternDelay:
+            if (s.delayRepeats == 0) s.patternDelay = low;
+            break;
+        default: break;
+    }
+}
+
+void extendedLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
+{
+    const XmCell& cell = c.cell;
+    const uint8_t low = cell.parameter & 0x0F;
+    switch (cell.parameter >> 4) {
+        case kE9xRetrigger:
+            if (low && tick % low == 0) retrigger(s, c, true);
+            break;
+        case kECxNoteCut:
+            if (tick == low) setChannelVolume(c, 0);
+            break;
+        case kEDxNoteDelay:
+            if (tick == low) processNote(s, c, cell, true);
+            break;
+        default: break;
+    }
+}
+
+void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
+{
+    if (!p) return;
+    // FT2 counts ticks down from the speed: the order of the three notes follows.
+    const int32_t phase = (s.speed - tick) % 3;
+    const int32_t semis = phase == 0 ? 0 : (phase == 1 ? (p >> 4) : (p & 0x0F));
+    const int32_t finetune = effectiveFinetune(s, c.finetune);
+    c.outPeriod = semis ? periodPlusSemitones(linearPeriods(s), c.period, semis, finetune) : c.period;
+}
+
+void tremor(ReplayChannel& c)
+{
+    if (c.tremorCounter == 0) {
+        c.tremorOn = !c.tremorOn;
+        c.tremorCounter = c.tremorOn ? (c.tremorParameter >> 4) + 1 : (c.tremorParameter & 0xF) + 1;
+    }
+    --c.tremorCounter;
+    c.outVolume = c.tremorOn ? c.volume : 0;
+    c.tremorMuted = c.tremorOn ? 0 : 1;
+    c.volumeSet = 1;
+}
+
+void slideGlobalVolume(ReplayState& s, uint8_t g)
+{
+    if (g & 0xF0) s.globalVolume += g >> 4;
+    else s.globalVolume -= g & 0x0F;
+    s.globalVolume = clampVolume(s.globalVolume);
+}
+
+void slidePanning(ReplayChannel& c, uint8_t g)
+{
+    if (g & 0xF0) c.panning = clampPanning(c.panning + (g >> 4));
+    else c.panning = clampPanning(c.panning - (g & 0x0F));
+}
+
+// Speeds and memories of the effects that act on later ticks.
+void takeMemories(ReplayChannel& c, const XmCell& cell)
+{
+    const uint8_t p = cell.parameter;
+    const uint8_t low = p & 0x0F;
+    switch (cell.effect) {
+        case kEffect1xx: if (p) c.portaUpSpeed = p; break;
+        case kEffect2xx: if (p) c.portaDownSpeed = p; break;
+        case kEffect3xx:
+            if (p && (cell.volume >> 4) != kVolumeColumnTonePorta) c.portaSpeed = p << 2;
+            break;
+        case kEffect4xx:
+            if (p >> 4) c.vibratoSpeed = static_cast<uint8_t>((p >> 4) << 2);
+            if (low) c.vibratoDepth = low;
+            break;
+        case kEffect5xx: case kEffect6xx: case kEffectAxx:
+            if (p) c.volumeSlideSpeed = p;
+            break;
+        case kEffect7xx:
+            if (p >> 4) c.tremoloSpeed = static_cast<uint8_t>((p >> 4) << 2);
+            if (low) c.tremoloDepth = low;
+            break;
+        case kEffectHxx: if (p) c.globalVolumeSlideSpeed = p; break;
+        case kEffectPxx: if (p) c.panningSlideSpeed = p; break;
+        case kEffectTxx: if (p) c.tremorParameter = p; break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void doTonePorta(ReplayState& s, ReplayChannel& c)
+{
+    // FT2 slides in the direction it chose when the target was set, and clamps
+    // at the target: a period already past it (after another slide) jumps
+    // there. It turns the direction round once a rising pitch reaches the target.
+    if (!c.portaTarget || !c.period) return;
+    if (c.portaDirection > 0) {
+        c.period += c.portaSpeed;
+        if (c.period >= c.portaTarget) c.period = c.portaTarget;
+    } else if (c.portaDirection < 0) {
+        c.period -= c.portaSpeed;
+        if (c.period <= c.portaTarget) {
+            c.period = c.portaTarget;
+            c.portaDirection = 1;
+        }
+    }
+    c.outPeriod = c.glissando ? roundPeriodToSemitone(linearPeriods(s), c.period, effectiveFinetune(s, c.finetune))
+                              : c.period;
+}
+
+void doVibrato(ReplayChannel& c, bool advance)
+{
+    // On a row's first tick FT2 already sounds the vibrato at the position it
+    // has reached, but moves the position on only from the next tick.
+    bool negative = false;
+    const int32_t magnitude = waveMagnitude(c.vibratoPosition, c.vibratoWaveform, false, 0, negative);
+    const int32_t delta = (magnitude * c.vibratoDepth) >> 4;
+    c.vibratoOffset = (negative != kVibratoRaisesFirst) ? delta : -delta;
+    c.outPeriod = c.period + c.vibratoOffset;
+    if (advance) c.vibratoPosition = static_cast<uint8_t>(c.vibratoPosition + c.vibratoSpeed);
+}
+
+void doTremolo(ReplayChannel& c, bool advance)
+{
+    bool negative = false;
+    const int32_t delta =
+        (waveMagnitude(c.tremoloPosition, c.tremoloWaveform, true, c.vibratoPosition, negative) * c.tremoloDepth) >> 5;
+    c.outVolume = clampVolume(negative ? c.volume - delta : c.volume + delta);
+    if (advance) c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + c.tremoloSpeed);
+}
+
+void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
+{
+    const uint8_t p = cell.parameter;
+    takeMemories(c, cell);
+    switch (cell.effect) {
+        case kEffect8xx: setChannelPanning(c, p); break;
+        case kEffectBxx:
+            s.jumpOrder = p - 1;
+            s.breakRow = 0;
+            s.positionJump = 1;
+            break;
+        case kEffectCxx: setChannelVolume(c, p); break;
+        case kEffectDxx:
+            // FT2 takes rows past 63 as 0; a row past a shorter pattern's end
+            // ends that pattern at once (the sequencer).
+            s.breakRow = (p >> 4) * 10 + (p & 0x0F);
+            if (s.breakRow > 63) s.breakRow = 0;
+            s.positionJump = 1;
+            break;
+        case kEffectExx: extendedFirstTick(s, c, cell); break;
+        case kEffectFxx:
+            if (p == 0) break;
+            if (p < 32) s.speed = p;
+            else s.tempo = p;
+            break;
+        case kEffectGxx: s.globalVolume = p > 64 ? 64 : p; break;
+        case kEffectLxx:
+            setEnvelopeTick(c.volumeEnvelope, p);
+            if (c.instrument && c.instrument->volumeEnvelope.sustain) setEnvelopeTick(c.panningEnvelope, p);
+            break;
+        case kEffectRxx: multiRetrigFirstTick(s, c, cell); break;
+        case kEffectXxx: extraFineFirstTick(c, p); break;
+        default: break;
+    }
+}
+
+void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
+{
+    const XmCell& cell = c.cell;
+    const uint8_t p = cell.parameter;
+    volumeColumnLaterTick(s, c, cell.volume);
+    switch (cell.effect) {
+        case kEffect0xx: arpeggio(s, c, p, tick); break;
+        case kEffect1xx: portaUp(c, c.portaUpSpeed << 2); break;
+        case kEffect2xx: portaDown(c, c.portaDownSpeed << 2); break;
+        case kEffect3xx: doTonePorta(s, c); break;
+        case kEffect4xx: doVibrato(c, true); break;
+        case kEffect5xx:
+            doTonePorta(s, c);
+            doVolumeSlide(c);
+            break;
+        case kEffect6xx:
+            doVibrato(c, true);
+            doVolumeSlide(c);
+            break;
+        case kEffect7xx: doTremolo(c, true); break;
+        case kEffectAxx: doVolumeSlide(c); break;
+        case kEffectExx: extendedLaterTick(s, c, tick); break;
+        case kEffectHxx: slideGlobalVolume(s, c.globalVolumeSlideSpeed); break;
+        case kEffectKxx:
+            if (tick == p) keyOff(c, true);
+            break;
+        case kEffectPxx: slidePanning(c, c.panningSlideSpeed); break;
+        case kEffectRxx: multiRetrig(s, c); break;
+        case kEffectTxx: tremor(c); break;
+        default: break;
+    }
+}

@@ -1,0 +1,247 @@
+#include "player/notes.hpp"
+
+#include "player/effect_codes.hpp"
+#include "player/periods.hpp"
+#include "player/volume_column.hpp"
+
+namespace {
+
+bool tonePortaOnRow(const XmCell& cell)
+{
+    return cell.effect == kEffect3xx || cell.effect == kEffect5xx || (cell.volume >> 4) == kVolumeColumnTonePorta;
+}
+
+void startInstrument(ReplayChannel& c)
+{
+    c.tremorMuted = 0;
+    c.keyOff = 0;
+    c.fading = 0;
+    c.fadeoutVolume = 32768;
+    startEnvelope(c.volumeEnvelope);
+    startEnvelope(c.panningEnvelope);
+    c.autoVibratoPosition = 0;
+    c.tremorCounter = 0;
+    c.tremorOn = 0;
+    c.retrigCounter = 0;
+    if (c.instrument) {
+        if (c.instrument->vibratoSweep) {
+            c.autoVibratoAmplitude = 0;
+            c.autoVibratoSweep = (c.instrument->vibratoDepth << 8) / c.instrument->vibratoSweep;
+        } else {
+            c.autoVibratoAmplitude = c.instrument->vibratoDepth << 8;
+            c.autoVibratoSweep = 0;
+        }
+    }
+}
+
+void resetVolumes(const ReplayState& s, ReplayChannel& c)
+{
+    const XmSample* sample = c.sample;
+    if (!sample) {
+        // A channel that has played nothing yet takes the defaults of the sample
+        // the named instrument maps its (first) key to: the note that follows
+        // without a number sounds with them, as FT2 plays it.
+        const XmInstrument* instrument = instrumentFor(s, c.instrumentNumber);
+        const int32_t key = c.note >= 1 && c.note <= 96 ? c.note - 1 : 0;
+        if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[key] < instrument->sampleCount)
+            sample = &instrument->samples[instrument->sampleForNote[key]];
+    }
+    if (!sample) return;
+    setChannelVolume(c, sample->volume);
+    setChannelPanning(c, sample->panning);
+}
+
+void stopVoice(ReplayChannel& c)
+{
+    c.out.stop = 1;
+    c.out.restart = 0;
+    c.playing = 0;
+}
+
+void restartVoice(ReplayChannel& c, int32_t offset)
+{
+    if (!c.sample || !c.sample->data || c.sample->length <= 0 || offset >= c.sample->length) {
+        stopVoice(c);
+        return;
+    }
+    c.out.restart = 1;
+    c.out.stop = 0;
+    c.out.sample = c.sample;
+    c.out.offset = offset;
+    c.playing = 1;
+}
+
+// A note (not a portamento target) starts: returns false when the note falls
+// outside FT2's range with the sample's relative note and is ignored.
+bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell)
+{
+    const XmInstrument* instrument = instrumentFor(s, c.instrumentNumber);
+    const XmSample* sample = nullptr;
+    if (instrument && instrument->sampleCount > 0) {
+        const int32_t index = instrument->sampleForNote[note - 1];
+        if (index < instrument->sampleCount) sample = &instrument->samples[index];
+    }
+    if (sample) {
+        const int32_t real = note - 1 + sample->relativeNote;
+        // One below C-0 still plays, at C-0's period; anything further out is ignored.
+        if (real < -1 || real > 118) return false;
+    }
+    c.instrument = instrument;
+    c.sample = sample;
+    c.note = note;
+    if (!sample) {
+        stopVoice(c);
+        return true;
+    }
+    c.finetune = sample->finetune;
+    if (cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune)
+        c.finetune = ((cell.parameter & 0xF) << 4) - 128;
+    c.period = notePeriod(linearPeriods(s), note - 1 + sample->relativeNote, effectiveFinetune(s, c.finetune));
+    c.outPeriod = c.period;
+    int32_t offset = 0;
+    if (cell.effect == kEffect9xx) {
+        if (cell.parameter) c.sampleOffset = cell.parameter;
+        offset = c.sampleOffset * 256;
+    }
+    if (!(c.vibratoWaveform & 4)) c.vibratoPosition = 0;
+    if (!(c.tremoloWaveform & 4)) c.tremoloPosition = 0;
+    // The retrigger count runs on across a note; only an instrument number resets it.
+    restartVoice(c, offset);
+    return true;
+}
+
+void setPortaTarget(ReplayState& s, ReplayChannel& c, int32_t note)
+{
+    if (!c.sample) return;
+    const int32_t real = note - 1 + c.sample->relativeNote;
+    if (real < -1 || real > 118) return;
+    c.portaTarget = notePeriod(linearPeriods(s), real, effectiveFinetune(s, c.finetune));
+    // The target is the channel's note from now on: a note delay without a
+    // note plays it again.
+    c.note = note;
+    c.portaDirection = c.portaTarget > c.period ? 1 : (c.portaTarget < c.period ? -1 : 0);
+}
+
+// A tone portamento note on a channel that has sounded none: the channel takes
+// the note and its sample, but no voice starts and the period stays 0.
+void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell)
+{
+    const uint8_t playing = c.playing;
+    const VoiceRequest out = c.out;
+    if (!triggerNote(s, c, note, cell)) return;
+    c.out = out;
+    c.playing = playing;
+    c.period = 0;
+    c.outPeriod = 0;
+}
+
+// A delayed key-off only restarts the envelopes of an instrument that has a
+// volume envelope; without one it mutes, but sets no fade-out.
+void delayedKeyOff(ReplayChannel& c)
+{
+    if (c.instrument && c.instrument->volumeEnvelope.enabled) {
+        startEnvelope(c.volumeEnvelope);
+        startEnvelope(c.panningEnvelope);
+    } else {
+        setChannelVolume(c, 0);
+    }
+}
+
+// A note that is no portamento target: the sample starts.
+void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell)
+{
+    const XmInstrument* sounding = c.instrument;
+    if (!triggerNote(s, c, note, cell)) return;
+    // A note holds the envelopes at their sustain again, but a fadeout once
+    // begun runs on. One that brings in the sample of another instrument
+    // (named alone before) takes that instrument's envelopes from where they
+    // stand and starts its fadeout afresh.
+    c.keyOff = 0;
+    if (!instrument && c.instrument && c.instrument != sounding) {
+        c.fading = 0;
+        c.fadeoutVolume = 32768;
+    }
+}
+
+// With a key-off the instrument only sets volume and panning; otherwise (a
+// note, a portamento target or a lone number) it restarts the envelopes.
+void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
+{
+    resetVolumes(s, c);
+    const uint8_t released = c.keyOff;
+    const uint8_t fading = c.fading;
+    if (note != kXmKeyOff) startInstrument(c);
+    // Where the profile says so a lone number leaves the key released; in
+    // FT2 it presses it again.
+    if (!note && s.profile.loneInstrumentKeepsKeyOff) {
+        c.keyOff = released;
+        c.fading = fading;
+    }
+}
+
+}  // namespace
+
+void keyOff(ReplayChannel& c, bool mute)
+{
+    c.keyOff = 1;
+    c.fading = 1;
+    c.keyOffLate = 1;
+    // Without a volume envelope a key-off mutes the note at once.
+    if (mute && (!c.instrument || !c.instrument->volumeEnvelope.enabled)) setChannelVolume(c, 0);
+}
+
+void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
+{
+    if (!c.sample) return;
+    if (c.period == 0 && c.note) {
+        // A note taken silently (takeSilentNote) sounds at its own period.
+        c.period = notePeriod(linearPeriods(s), c.note - 1 + c.sample->relativeNote, effectiveFinetune(s, c.finetune));
+        c.outPeriod = c.period;
+    }
+    if (restartEnvelopes) {
+        startEnvelope(c.volumeEnvelope);
+        startEnvelope(c.panningEnvelope);
+    }
+    restartVoice(c, 0);
+}
+
+void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool delayed)
+{
+    int32_t note = cell.note;
+    int32_t instrument = cell.instrument;
+    // K00 turns the row's note into a key-off: the note never plays, and an
+    // instrument number next to it acts as it does beside a key-off. Any
+    // volume-column command beside it keeps the volume the key-off would mute.
+    const bool keyOffEffect = cell.effect == kEffectKxx && cell.parameter == 0;
+    if (keyOffEffect) note = kXmKeyOff;
+    if (instrument) c.instrumentNumber = instrument;
+    // A delayed note restarts the instrument as if its number stood next to it;
+    // a note delay without a note plays the last note again (volume kept).
+    if (delayed && note && note != kXmKeyOff && !instrument) instrument = c.instrumentNumber;
+    if (delayed && note == 0 && c.note && c.period) note = c.note;
+    if (note == kXmKeyOff && delayed) {
+        delayedKeyOff(c);
+    } else if (note == kXmKeyOff) {
+        keyOff(c, !(keyOffEffect && cell.volume));
+    } else if (note) {
+        // A portamento only sets the target, even when the note has stopped:
+        // a stopped note is not picked up again.
+        // On a channel that has sounded no note yet, a delayed one plays as a
+        // plain note; on its first tick it only takes the note and its
+        // sample, silent until a retrigger starts them.
+        const bool silentChannel = c.period == 0;
+        if (tonePortaOnRow(cell) && !(delayed && silentChannel)) {
+            if (silentChannel) takeSilentNote(s, c, note, cell);
+            else setPortaTarget(s, c, note);
+        } else {
+            playNote(s, c, note, instrument, cell);
+        }
+    }
+    if (instrument) applyInstrument(s, c, note);
+    // FT2 runs the volume column's fine slides only on a row's first tick, so
+    // next to a note delay they never run. (Its plain slides ran before the
+    // delayed note, which an instrument number's volume then overrides.)
+    const uint8_t kind = cell.volume >> 4;
+    const bool fineSlide = kind == kVolumeColumnFineDown || kind == kVolumeColumnFineUp;
+    if (!(delayed && fineSlide)) volumeColumnFirstTick(c, cell.volume);
+}

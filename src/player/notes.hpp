@@ -1,0 +1,23 @@
+// notes: what a row's note, instrument number and key-off do to a channel.
+//
+//   processNote(state, channel, cell, false);   // tick 0 of a row (no note delay)
+//   processNote(state, channel, cell, true);    // the tick an EDx delay ends
+//   keyOff(channel, true);                      // a key-off note or Kxx
+//
+// A note starts the sample the instrument's keymap gives it (restartVoice asks
+// the mixer to start it), or sets the target of a tone portamento on the row.
+// An instrument number resets volume and panning to the sample's and restarts
+// the envelopes, fadeout and auto-vibrato. Then the volume column's first-tick
+// command runs.
+#pragma once
+
+#include <cstdint>
+
+#include "player/replay.hpp"
+
+void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool delayed);
+// mute: an instrument without a volume envelope falls silent at once.
+void keyOff(ReplayChannel& c, bool mute);
+// Restarts the sounding sample at frame 0 (E9x restarts the envelopes too; Rxy
+// lets them run on); a note taken without sounding starts at its period.
+void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes);

@@ -1,0 +1,45 @@
+// playback_profile: every playing rule that depends on the tracker (and its
+// version) that wrote a module, worked out once from the song.
+//
+//   const PlaybackProfile profile = playbackProfileFor(song);
+//   voiceGain(volume, panning, static_cast<PanLaw>(profile.panLaw), left, right);
+//
+// The reference player plays some details of a module the way the tracker that
+// saved it played them; ours follows it. FT2's own modules (tracker name
+// "FastTracker...") play by FT2's rules throughout; OpenMPT names its version
+// in the tracker name ("OpenMPT 1.22.07.19"), and modules older versions wrote
+// keep a few of that version's habits; every other tracker's module plays by
+// FT2's replay rules with the reference's own mixing (faster ramps, the linear
+// pan law, the shifted period wrap). Nothing outside this unit looks at a
+// tracker name or version.
+#pragma once
+
+#include <cstdint>
+
+#include "player/song.hpp"
+
+struct PlaybackProfile {
+    uint8_t panLaw;                     // PanLaw (mixer.hpp): square root (FT2, OpenMPT 1.22.07.19 on), else linear
+    uint8_t periodWrap;                 // PeriodWrap (periods.hpp): FT2's for FT2's modules, the shifted one for others
+    uint8_t fullFinetune;               // all eight finetune bits count (OpenMPT before 1.22.07.19), not FT2's top five
+    uint8_t loneInstrumentKeepsKeyOff;  // a lone instrument number leaves a released key released
+                                        // (OpenMPT before 1.22.07.19, no song properties)
+    uint8_t lateTurn;                   // ping-pong loops turn a frame late on a long step (OpenMPT before 1.30.00.54)
+    int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise
+    int32_t rampDownFrames;             // ... of a fall, a stopped note's release
+};
+
+PlaybackProfile playbackProfileFor(const Song& song);
+
+// Frames of one tick at this tempo (BPM, at least 1 assumed): 2.5 s of output
+// frames divided by the tempo, truncated; the same for every tracker.
+int32_t samplesPerTick(int32_t tempo);
+
+// The version of OpenMPT that wrote the song, from its tracker name
+// ("OpenMPT 1.22.07.19": four hexadecimal fields, 0x01220719; missing trailing
+// fields count 0): 0 for a song another tracker wrote, 0xFFFFFFFF (newer than
+// any) where the name does not parse.
+uint32_t openmptVersion(const Song& song);
+
+// True for a song FastTracker 2 wrote (its tracker name starts "FastTracker").
+bool writtenByFt2(const Song& song);
