@@ -430,11 +430,17 @@ window.quillmereTest = {
     return {frames: got.frames, samples: base64(bytes), audio: run.player.kind};
   },
 
-  // Milliseconds per drawn pass at a size: `skip` passes undrawn, then `count`
-  // passes each drawn and waited for (a one-pixel read finishes the frame).
+  // Milliseconds per drawn pass at a size: `skip` passes (the last 30 drawn, to
+  // warm up), then `count` passes each drawn and waited for (a one-pixel read
+  // finishes the frame).
   async timeFrames(width, height, widescreen, skip, count) {
-    const made = await sceneAtPass(width, height, widescreen, skip, null, 0, 0);
+    const kWarmUp = 30;  // drawn first, untimed: SwiftShader compiles its pipelines on first use
+    const made = await sceneAtPass(width, height, widescreen, skip - kWarmUp, null, 0, 0);
     const pixel = new Uint8Array(4);
+    for (let i = 0; i < kWarmUp; ++i) {
+      made.scene._webRunPasses(1);
+      made.gl.readPixels(0, 0, 1, 1, made.gl.RGBA, made.gl.UNSIGNED_BYTE, pixel);
+    }
     const times = [];
     for (let i = 0; i < count; ++i) {
       const begin = performance.now();
