@@ -234,7 +234,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         // plain note; on its first tick it only takes the note and its
         // sample, silent until a retrigger starts them.
         const bool silentChannel = c.period == 0;
-        if (tonePortaOnRow(cell) && !(delayed && silentChannel)) {
+        const bool plainNote = silentChannel && (delayed || !s.profile.silentPortaNote);
+        if (tonePortaOnRow(cell) && !plainNote) {
             if (silentChannel) takeSilentNote(s, c, note, cell);
             else setPortaTarget(s, c, note);
         } else {

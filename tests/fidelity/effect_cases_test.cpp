@@ -362,6 +362,9 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 7, 0, {0, 3, 0, 0, 0});
          cell(b, 11, 0, {0, 3, 0, 0xE, 0x90}); }},
+    {"tone portamento on a silent channel in an OpenMPT module before 1.18 plays the note", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 1, 0, {C5, 1, 0, 0x3, 0x11}); cell(b, 3, 1, {C4, 1, 0xF4, 0, 0}); cell(b, 6, 0, {C4, 0, 0, 0x3, 0x08}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
