@@ -73,7 +73,12 @@ int32_t advanceEnvelopes(ReplayChannel& c, const XmInstrument& ins, int32_t& pan
         if (c.keyOff && c.volumeEnvelope.stopped && envelopeVolume == 0) c.volumeSet = 1;
     }
     if (ins.panningEnvelope.enabled) {
-        const int32_t e = advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released, true);
+        const int32_t e = advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released);
+        // FT2's key-off moves a volume envelope resting on its sustain point
+        // back a tick, so that it goes on, but not a panning envelope: one that
+        // came to rest there with the key held stays for good (an Lxx only
+        // changes the value it holds).
+        if (!c.keyOff && envelopeAtSustain(c.panningEnvelope, ins.panningEnvelope)) c.panningEnvelope.frozen = 1;
         const int32_t room = 128 - (panning < 128 ? 128 - panning : panning - 128);
         panning = clampPanning(panning + (((e - 32) * room) >> 5));
     }

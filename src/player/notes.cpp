@@ -81,11 +81,13 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
         const int32_t index = instrument->sampleForNote[note - 1];
         if (index < instrument->sampleCount) sample = &instrument->samples[index];
     }
-    if (sample) {
-        const int32_t real = note - 1 + sample->relativeNote;
-        // One below C-0 still plays, at C-0's period; anything further out is ignored.
-        if (real < -1 || real > 118) return false;
-    }
+    // FT2 checks the note's range with the relative note of the sample the
+    // channel holds, unless the row names an instrument: only then does the
+    // new sample's own count. One below C-0 still plays, at C-0's period;
+    // anything further out is ignored.
+    const XmSample* checked = cell.instrument ? sample : c.sample;
+    const int32_t real = note - 1 + (checked ? checked->relativeNote : 0);
+    if (sample && (real < -1 || real > 118)) return false;
     c.instrument = instrument;
     c.sample = sample;
     c.note = note;
@@ -96,7 +98,10 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     c.finetune = sample->finetune;
     if (cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune)
         c.finetune = ((cell.parameter & 0xF) << 4) - 128;
-    c.period = notePeriod(linearPeriods(s), note - 1 + sample->relativeNote, effectiveFinetune(s, c.finetune));
+    // A note past A#9 (possible when the range was checked with another
+    // sample) sounds at A#9.
+    const int32_t sounding = note - 1 + sample->relativeNote;
+    c.period = notePeriod(linearPeriods(s), sounding > 118 ? 118 : sounding, effectiveFinetune(s, c.finetune));
     c.outPeriod = c.period;
     int32_t offset = 0;
     if (cell.effect == kEffect9xx) {
@@ -218,7 +223,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     // A delayed note restarts the instrument as if its number stood next to it;
     // a note delay without a note plays the last note again (volume kept).
     if (delayed && note && note != kXmKeyOff && !instrument) instrument = c.instrumentNumber;
-    if (delayed && note == 0 && c.note && c.period) note = c.note;
+    const bool replayed = delayed && note == 0 && c.note && c.period;
+    if (replayed) note = c.note;
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
@@ -238,6 +244,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         }
     }
     if (instrument) applyInstrument(s, c, note);
+    // The note a delay plays again restarts the envelopes (its volume stays).
+    else if (replayed) startInstrument(c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the
     // delayed note, which an instrument number's volume then overrides.)
