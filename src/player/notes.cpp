@@ -20,18 +20,10 @@ void startInstrument(ReplayChannel& c)
     startEnvelope(c.volumeEnvelope);
     startEnvelope(c.panningEnvelope);
     c.autoVibratoPosition = 0;
+    c.autoVibratoTicks = 0;
     c.tremorCounter = 0;
     c.tremorOn = 0;
     c.retrigCounter = 0;
-    if (c.instrument) {
-        if (c.instrument->vibratoSweep) {
-            c.autoVibratoAmplitude = 0;
-            c.autoVibratoSweep = (c.instrument->vibratoDepth << 8) / c.instrument->vibratoSweep;
-        } else {
-            c.autoVibratoAmplitude = c.instrument->vibratoDepth << 8;
-            c.autoVibratoSweep = 0;
-        }
-    }
 }
 
 void resetVolumes(const ReplayState& s, ReplayChannel& c)
@@ -174,25 +166,22 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
 {
     resetVolumes(s, c);
     const uint8_t released = c.keyOff;
-    const uint8_t fading = c.fading;
     if (note != kXmKeyOff) startInstrument(c);
-    // Where the profile says so a lone number leaves the key released; in
-    // FT2 it presses it again.
-    if (!note && s.profile.loneInstrumentKeepsKeyOff) {
-        c.keyOff = released;
-        c.fading = fading;
-    }
+    // Where the profile says so a lone number leaves the key released (its
+    // fadeout stopped all the same); in FT2 it presses it again.
+    if (!note && s.profile.loneInstrumentKeepsKeyOff) c.keyOff = released;
 }
 
 }  // namespace
 
-void keyOff(ReplayChannel& c, bool mute)
+void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
 {
+    const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
     c.keyOff = 1;
     c.fading = 1;
     c.keyOffLate = 1;
     // Without a volume envelope a key-off mutes the note at once.
-    if (mute && (!c.instrument || !c.instrument->volumeEnvelope.enabled)) setChannelVolume(c, 0);
+    if (mute && !envelope) setChannelVolume(c, 0);
 }
 
 void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
@@ -228,7 +217,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
-        keyOff(c, !(keyOffEffect && cell.volume));
+        keyOff(s, c, !(keyOffEffect && cell.volume));
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
         // a stopped note is not picked up again.

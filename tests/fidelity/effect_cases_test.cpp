@@ -283,11 +283,59 @@ const EffectCase kCases[] = {
          b.instruments.push_back(rising);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0x30, 0, 0}); cell(b, 4, 0, {0, 0, 0x20, 0xE, 0xD2});
          cell(b, 8, 0, {0, 0, 0, 0xE, 0xD3}); }},
+    {"auto-vibrato sweep carried to an instrument named alone before the note", [](XmBuild& b) {
+         b.defaultSpeed = 3;
+         XmBuildInstrument square = singleSampleInstrument(sawCycle(64, true));
+         square.vibratoType = 1; square.vibratoDepth = 4; square.vibratoRate = 10;
+         XmBuildInstrument swept = singleSampleInstrument(sawCycle(64, true));
+         swept.vibratoSweep = 6; swept.vibratoDepth = 15; swept.vibratoRate = 40;
+         b.instruments.push_back(square);
+         b.instruments.push_back(swept);
+         cell(b, 0, 0, {0, 4, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0});
+         cell(b, 4, 0, {C4, 3, 0, 0, 0}); cell(b, 6, 0, {0, 4, 0, 0, 0}); cell(b, 7, 0, {E4, 0, 0, 0, 0}); }},
+    {"pattern loops sharing a channel's count end where the song's state repeats", [](XmBuild& b) {
+         b.defaultSpeed = 3;
+         b.patterns[0].rows = 8;
+         cell(b, 3, 0, {0, 0, 0, 0xE, 0x61}); cell(b, 7, 0, {0, 0, 0, 0xE, 0x62});
+         for (int r = 0; r < 8; ++r) cell(b, r, 1, {static_cast<uint8_t>(C4 + r), 1, 0, 0, 0}); }},
     {"global volume changes sound at once on every channel", [](XmBuild& b) {
          b.patterns[0].rows = 12;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0, 0x10, 0x30});
          for (int r = 1; r < 6; ++r) cell(b, r, 1, {0, 0, 0, 0x11, 0x04});
          cell(b, 8, 1, {0, 0, 0, 0x10, 0x40}); cell(b, 11, 0, {0, 0, 0, 0x10, 0x08}); }},
+    {"FT2's name over an empty instrument header FT2 would not write: another tracker's mix", [](XmBuild& b) {
+         b.instruments.push_back(XmBuildInstrument{});
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 4, 1, {E4, 1, 0x30, 0x8, 0x40}); }},
+    {"FT2's name over a zero-padded song name: old ModPlug's level for the channel count", [](XmBuild& b) {
+         b.name = "zero padded";
+         b.channels = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {G4, 1, 0x20, 0, 0}); cell(b, 8, 1, {E4, 1, 0, 0, 0}); }},
+    {"MilkyTracker's module mixes with FT2's pan law", [](XmBuild& b) {
+         b.trackerName = "MilkyTracker 1.00.00";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x30, 0x8, 0x50}); cell(b, 6, 0, {0, 0, 0, 0x0, 0x47}); }},
+    {"tremolo ramp of an older OpenMPT runs the other way", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.22.07.19";
+         b.defaultSpeed = 16;
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0x20, 0xE, 0x71}); for (int r = 1; r < 6; ++r) cell(b, r, 0, {0, 0, 0, 0x7, 0x48}); }},
+    {"lone instrument number after a key-off in an older OpenMPT's module keeps the key released", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         cell(b, 0, 1, {C4, 2, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 1, {0, 2, 0, 0, 0}); }},
+    {"panning envelope sustain released by a key-off in an older OpenMPT's module", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.27.00.49";
+         XmBuildInstrument pan = singleSampleInstrument(squareCycle(48, false));
+         pan.panningEnvelope.points = {{0, 0}, {6, 64}, {12, 0}, {18, 40}};
+         pan.panningEnvelope.flags = 3;
+         pan.panningEnvelope.sustainPoint = 1;
+         pan.volumeEnvelope.points = {{0, 64}, {40, 64}};
+         pan.volumeEnvelope.flags = 3;
+         pan.volumeEnvelope.sustainPoint = 1;
+         b.instruments.push_back(pan);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 6, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"arpeggio in an OpenMPT module before 1.18 counts ticks up", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultSpeed = 5;
+         for (int r = 0; r < 8; ++r) cell(b, r, 0, {static_cast<uint8_t>(r == 0 ? C4 : 0), static_cast<uint8_t>(r == 0), 0, 0x0, 0x4C}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
