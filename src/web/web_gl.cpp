@@ -15,6 +15,9 @@ void qm_gl_viewport(int32_t x, int32_t y, int32_t width, int32_t height);
 
 namespace {
 
+// GL 1.1's triangle mode: the scene draws none, but the layer takes it.
+constexpr GLenum GL_TRIANGLES = 0x0004;
+
 constexpr int32_t kFloatsPerVertex = 7;      // clip x, y, z, w; red, green, blue
 constexpr int32_t kBatchVertices = 65536;    // flushed early when full, order kept
 constexpr int32_t kMaxRuns = 8192;
