@@ -33,7 +33,9 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     // on the row's first tick too, not the period underneath.
     if (c.glissando && tonePortaOnRow(cell) && c.period)
         c.outPeriod = roundPeriodToSemitone(linearPeriods(s), c.period, effectiveFinetune(s, c.finetune));
-    // The volume tremolo or tremor left stays until a volume command sets another (as in FT2).
+    // A row without a tremolo sounds the channel's own volume again (a
+    // tremor's silence is kept apart, in tremorMuted).
+    if (cell.effect != kEffect7xx) c.outVolume = c.volume;
 }
 
 }  // namespace

@@ -328,6 +328,10 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 7, 0, {0, 3, 0, 0, 0});
          cell(b, 11, 0, {0, 3, 0, 0xE, 0x90}); }},
+    {"volume after a tremolo row", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(32, true); s.volume = 40;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0x7, 0xDC}); cell(b, 4, 0, {0, 0, 0, 0x7, 0x00}); cell(b, 6, 0, {0, 0, 0, 0xA, 0x02}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
