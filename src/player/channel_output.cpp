@@ -60,7 +60,7 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
 
 // Moves the fadeout and both envelopes on a tick: the envelope's volume
 // (0..64) and the panning it leaves.
-int32_t advanceEnvelopes(ReplayChannel& c, const XmInstrument& ins, int32_t& panning)
+int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrument& ins, int32_t& panning)
 {
     int32_t envelopeVolume = 64;
     if (c.fading) {
@@ -88,7 +88,8 @@ int32_t advanceEnvelopes(ReplayChannel& c, const XmInstrument& ins, int32_t& pan
         // back a tick, so that it goes on, but not a panning envelope: one that
         // came to rest there with the key held stays for good (an Lxx only
         // changes the value it holds).
-        if (!c.keyOff && envelopeAtSustain(c.panningEnvelope, ins.panningEnvelope)) c.panningEnvelope.frozen = 1;
+        if (!c.keyOff && s.profile.panSustainSurvivesKeyOff && envelopeAtSustain(c.panningEnvelope, ins.panningEnvelope))
+            c.panningEnvelope.frozen = 1;
         const int32_t room = 128 - (panning < 128 ? 128 - panning : panning - 128);
         panning = clampPanning(panning + (((e - 32) * room) >> 5));
     }
@@ -106,7 +107,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     }
     const XmInstrument* ins = c.instrument;
     int32_t panning = c.panning;
-    const int32_t envelopeVolume = ins ? advanceEnvelopes(c, *ins, panning) : 64;
+    const int32_t envelopeVolume = ins ? advanceEnvelopes(s, c, *ins, panning) : 64;
     const int32_t period = ins ? autoVibratoPeriod(c, *ins, c.outPeriod) : c.outPeriod;
     o.step = periodStep(linearPeriods(s), period, static_cast<PeriodWrap>(s.profile.periodWrap));
     // A tremor's silence outlasts volume commands until an instrument number

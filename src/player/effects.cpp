@@ -187,7 +187,8 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
     // into the table after it, which gives the base note at 16 and the second
     // note above that.
     const int32_t ticksLeft = s.speed - tick;
-    const int32_t phase = ticksLeft > 16 ? 2 : (ticksLeft == 16 ? 0 : ticksLeft % 3);
+    const int32_t ft2Phase = ticksLeft > 16 ? 2 : (ticksLeft == 16 ? 0 : ticksLeft % 3);
+    const int32_t phase = s.profile.ft2Arpeggio ? ft2Phase : tick % 3;
     const int32_t semis = phase == 0 ? 0 : (phase == 1 ? (p >> 4) : (p & 0x0F));
     const int32_t finetune = effectiveFinetune(s, c.finetune);
     c.outPeriod = semis ? periodPlusSemitones(linearPeriods(s), c.period, semis, finetune) : c.period;
@@ -295,11 +296,14 @@ void doVibrato(ReplayChannel& c, bool advance)
     if (advance) c.vibratoPosition = static_cast<uint8_t>(c.vibratoPosition + c.vibratoSpeed);
 }
 
-void doTremolo(ReplayChannel& c, bool advance)
+void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance)
 {
     bool negative = false;
-    const int32_t delta =
-        (waveMagnitude(c.tremoloPosition, c.tremoloWaveform, true, c.vibratoPosition, negative) * c.tremoloDepth) >> 5;
+    const bool ft2Ramp = s.profile.tremoloRampFollowsVibrato != 0;
+    const int32_t magnitude = waveMagnitude(c.tremoloPosition, c.tremoloWaveform, ft2Ramp, c.vibratoPosition, negative);
+    // Without FT2's ramp the tremolo ramp runs the other way round.
+    if (!ft2Ramp && (c.tremoloWaveform & 3) == 1) negative = !negative;
+    const int32_t delta = (magnitude * c.tremoloDepth) >> 5;
     c.outVolume = clampVolume(negative ? c.volume - delta : c.volume + delta);
     if (advance) c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + c.tremoloSpeed);
 }
@@ -359,12 +363,12 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
             doVibrato(c, true);
             doVolumeSlide(c);
             break;
-        case kEffect7xx: doTremolo(c, true); break;
+        case kEffect7xx: doTremolo(s, c, true); break;
         case kEffectAxx: doVolumeSlide(c); break;
         case kEffectExx: extendedLaterTick(s, c, tick); break;
         case kEffectHxx: slideGlobalVolume(s, c.globalVolumeSlideSpeed); break;
         case kEffectKxx:
-            if (tick == p) keyOff(c, true);
+            if (tick == p) keyOff(s, c, true);
             break;
         case kEffectPxx: slidePanning(c, c.panningSlideSpeed); break;
         case kEffectRxx: multiRetrig(s, c); break;

@@ -38,6 +38,7 @@ void resetVolumes(const ReplayState& s, ReplayChannel& c)
         if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[key] < instrument->sampleCount)
             sample = &instrument->samples[instrument->sampleForNote[key]];
     }
+    if (!c.sample) c.defaultsPending = 1;
     if (!sample) return;
     setChannelVolume(c, sample->volume);
     setChannelPanning(c, sample->panning);
@@ -149,6 +150,14 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
 {
     const XmInstrument* sounding = c.instrument;
     if (!triggerNote(s, c, note, cell)) return;
+    // The first note after an instrument named on an empty channel sounds
+    // with the defaults of the sample it plays (which the keymap may pick
+    // otherwise than the named instrument's first key).
+    if (c.defaultsPending && c.sample && !instrument) {
+        setChannelVolume(c, c.sample->volume);
+        setChannelPanning(c, c.sample->panning);
+    }
+    c.defaultsPending = 0;
     // A note holds the envelopes at their sustain again, but a fadeout once
     // begun runs on. One that brings in the sample of another instrument
     // (named alone before) takes that instrument's envelopes from where they
@@ -166,25 +175,22 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
 {
     resetVolumes(s, c);
     const uint8_t released = c.keyOff;
-    const uint8_t fading = c.fading;
     if (note != kXmKeyOff) startInstrument(c);
-    // Where the profile says so a lone number leaves the key released; in
-    // FT2 it presses it again.
-    if (!note && s.profile.loneInstrumentKeepsKeyOff) {
-        c.keyOff = released;
-        c.fading = fading;
-    }
+    // Where the profile says so a lone number leaves the key released (its
+    // fadeout stopped all the same); in FT2 it presses it again.
+    if (!note && s.profile.loneInstrumentKeepsKeyOff) c.keyOff = released;
 }
 
 }  // namespace
 
-void keyOff(ReplayChannel& c, bool mute)
+void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
 {
+    const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
     c.keyOff = 1;
     c.fading = 1;
     c.keyOffLate = 1;
     // Without a volume envelope a key-off mutes the note at once.
-    if (mute && (!c.instrument || !c.instrument->volumeEnvelope.enabled)) setChannelVolume(c, 0);
+    if (mute && !envelope) setChannelVolume(c, 0);
 }
 
 void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
@@ -220,7 +226,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
-        keyOff(c, !(keyOffEffect && cell.volume));
+        keyOff(s, c, !(keyOffEffect && cell.volume));
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
         // a stopped note is not picked up again.

@@ -14,6 +14,13 @@ namespace {
 constexpr uint32_t kFt2PanningVersion = 0x01220719u;
 // From this version on ping-pong loops turn on the frame the step lands on.
 constexpr uint32_t kExactTurnVersion = 0x01300054u;
+// From this version on a lone instrument number presses the key again and
+// the tremolo ramp follows the vibrato's position, as in FT2.
+constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
+// From this version on arpeggio counts ticks as FT2 does.
+constexpr uint32_t kFt2ArpeggioVersion = 0x01180000u;
+// From this version on a panning envelope holds its sustain through a key-off.
+constexpr uint32_t kPanSustainVersion = 0x01280009u;
 
 bool olderOpenmpt(uint32_t version, uint32_t than) { return version != 0 && version < than; }
 
@@ -64,8 +71,11 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.panLaw = ft2 || (version != 0 && !earlyOpenmpt) ? kSquareRootPanLaw : kLinearPanLaw;
     p.periodWrap = ft2 ? kFt2PeriodWrap : kShiftedPeriodWrap;
     p.fullFinetune = earlyOpenmpt ? 1 : 0;
-    p.loneInstrumentKeepsKeyOff = earlyOpenmpt && !song.songProperties ? 1 : 0;
+    p.loneInstrumentKeepsKeyOff = olderOpenmpt(version, kKeyOffFadeVersion) && !song.songProperties ? 1 : 0;
     p.lateTurn = olderOpenmpt(version, kExactTurnVersion) ? 1 : 0;
+    p.panSustainSurvivesKeyOff = olderOpenmpt(version, kPanSustainVersion) ? 0 : 1;
+    p.tremoloRampFollowsVibrato = olderOpenmpt(version, kKeyOffFadeVersion) ? 0 : 1;
+    p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;
     // FT2 ramps every change over 5 ms; the reference's own defaults are
     // 363 us up and 952 us down.
     const bool ft2Ramps = ft2 && !milky;

@@ -28,8 +28,13 @@ struct PlaybackProfile {
     uint8_t periodWrap;                 // PeriodWrap (periods.hpp): FT2's for FT2's modules, the shifted one for others
     uint8_t fullFinetune;               // all eight finetune bits count (OpenMPT before 1.22.07.19), not FT2's top five
     uint8_t loneInstrumentKeepsKeyOff;  // a lone instrument number leaves a released key released
-                                        // (OpenMPT before 1.22.07.19, no song properties)
+                                        // (OpenMPT before 1.27.00.49, no song properties)
     uint8_t lateTurn;                   // ping-pong loops turn a frame late on a long step (OpenMPT before 1.30.00.54)
+    uint8_t panSustainSurvivesKeyOff;   // a panning envelope resting on its sustain stays there (not OpenMPT before 1.28.00.09)
+    uint8_t ft2Arpeggio;                // arpeggio counts ticks down from the speed, as FT2 does (not
+                                        // OpenMPT before 1.18): otherwise tick % 3 picks the note
+    uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
+                                        // (not OpenMPT before 1.27.00.49)
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise
     int32_t rampDownFrames;             // ... of a fall, a stopped note's release
     double mixScale;                    // every voice's gain times this (1 but for old ModPlug files)

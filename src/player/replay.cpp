@@ -27,15 +27,17 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     const bool vibrato = vibratoEffect || (cell.volume >> 4) == kVolumeColumnVibrato;
     if (!vibrato && cell.effect != kEffect0xx) c.outPeriod = c.period;
     if (vibratoEffect) doVibrato(c, false);
-    if (cell.effect == kEffect7xx) doTremolo(c, false);
+    if (cell.effect == kEffect7xx) doTremolo(s, c, false);
     if (cell.effect == kEffect0xx) c.outPeriod = c.period;
     // With glissando a tone portamento keeps sounding the semitone it reached
     // on the row's first tick too, not the period underneath.
     if (c.glissando && tonePortaOnRow(cell) && c.period)
         c.outPeriod = roundPeriodToSemitone(linearPeriods(s), c.period, effectiveFinetune(s, c.finetune));
-    // A row without a tremolo sounds the channel's own volume again (a
-    // tremor's silence is kept apart, in tremorMuted).
-    if (cell.effect != kEffect7xx) c.outVolume = c.volume;
+    // A row without a tremolo sounds the plain volume again; what a tremor
+    // left stays until a volume command sets another (as in FT2).
+    if (cell.effect != kEffect7xx && cell.effect != kEffectTxx && c.outVolume != c.volume && !c.tremorMuted) {
+        c.outVolume = c.volume;
+    }
 }
 
 }  // namespace

@@ -313,6 +313,40 @@ const EffectCase kCases[] = {
     {"MilkyTracker's module mixes with FT2's pan law", [](XmBuild& b) {
          b.trackerName = "MilkyTracker 1.00.00";
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x30, 0x8, 0x50}); cell(b, 6, 0, {0, 0, 0, 0x0, 0x47}); }},
+    {"tremolo ramp of an older OpenMPT runs the other way", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.22.07.19";
+         b.defaultSpeed = 16;
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0x20, 0xE, 0x71}); for (int r = 1; r < 6; ++r) cell(b, r, 0, {0, 0, 0, 0x7, 0x48}); }},
+    {"lone instrument number after a key-off in an older OpenMPT's module keeps the key released", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         cell(b, 0, 1, {C4, 2, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 1, {0, 2, 0, 0, 0}); }},
+    {"panning envelope sustain released by a key-off in an older OpenMPT's module", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.27.00.49";
+         XmBuildInstrument pan = singleSampleInstrument(squareCycle(48, false));
+         pan.panningEnvelope.points = {{0, 0}, {6, 64}, {12, 0}, {18, 40}};
+         pan.panningEnvelope.flags = 3;
+         pan.panningEnvelope.sustainPoint = 1;
+         pan.volumeEnvelope.points = {{0, 64}, {40, 64}};
+         pan.volumeEnvelope.flags = 3;
+         pan.volumeEnvelope.sustainPoint = 1;
+         b.instruments.push_back(pan);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 6, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"arpeggio in an OpenMPT module before 1.18 counts ticks up", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultSpeed = 5;
+         for (int r = 0; r < 8; ++r) cell(b, r, 0, {static_cast<uint8_t>(r == 0 ? C4 : 0), static_cast<uint8_t>(r == 0), 0, 0x0, 0x4C}); }},
+    {"row after a tremolo sounds the plain volume again", [](XmBuild& b) {
+         b.patterns[0].rows = 4;
+         b.instruments.push_back(singleSampleInstrument(squareCycle(16, true)));
+         cell(b, 0, 0, {C4, 3, 0, 0x7, 0xDC}); cell(b, 2, 0, {0, 0, 0, 0x7, 0xD8}); }},
+    {"first note after an instrument named on an empty channel takes its own sample's volume", [](XmBuild& b) {
+         XmBuildInstrument two = singleSampleInstrument(sawCycle(64, true));
+         XmBuildSample quiet = squareCycle(32, true); quiet.volume = 44; quiet.panning = 40;
+         two.samples.push_back(quiet);
+         for (int n = 0; n < 24; ++n) two.sampleForNote[n] = 1;
+         b.instruments.push_back(two);
+         cell(b, 0, 0, {0, 3, 0, 0, 0}); cell(b, 1, 0, {29, 0, 0, 0, 0}); cell(b, 2, 1, {0, 3, 0, 0, 0}); cell(b, 4, 1, {13, 0, 0, 0, 0}); }},
     {"auto-vibrato sweep halted by a key-off", [](XmBuild& b) {
          XmBuildInstrument v = singleSampleInstrument(sawCycle(64, true));
          v.volumeEnvelope.points = {{0, 48}};
@@ -328,10 +362,6 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 7, 0, {0, 3, 0, 0, 0});
          cell(b, 11, 0, {0, 3, 0, 0xE, 0x90}); }},
-    {"volume after a tremolo row", [](XmBuild& b) {
-         XmBuildSample s = sawCycle(32, true); s.volume = 40;
-         b.instruments.push_back(singleSampleInstrument(s));
-         cell(b, 0, 0, {C4, 3, 0, 0x7, 0xDC}); cell(b, 4, 0, {0, 0, 0, 0x7, 0x00}); cell(b, 6, 0, {0, 0, 0, 0xA, 0x02}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

@@ -67,7 +67,8 @@ TEST(PlaybackProfile, EachTrackerGetsItsRules)
         {"OpenMPT 1.20.00.39", false, kLinearPanLaw, kShiftedPeriodWrap, true, true, true, 16, 42},
         {"OpenMPT 1.20.00.39", true, kLinearPanLaw, kShiftedPeriodWrap, true, false, true, 16, 42},
         {"OpenMPT 1.22.07.18", false, kLinearPanLaw, kShiftedPeriodWrap, true, true, true, 16, 42},
-        {"OpenMPT 1.22.07.19", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, true, 16, 42},
+        {"OpenMPT 1.22.07.19", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, true, true, 16, 42},
+        {"OpenMPT 1.27.00.49", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, true, 16, 42},
         {"OpenMPT 1.30.00.53", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, true, 16, 42},
         {"OpenMPT 1.30.00.54", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
         {"OpenMPT ", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
@@ -110,6 +111,29 @@ TEST(PlaybackProfile, FilesNamingFt2ButLaidOutOtherwisePlayAsAnotherTrackers)
     Song milky = named("MilkyTracker 1.00.00");
     milky.nameZeroPadded = 1;
     EXPECT_EQ(playbackProfileFor(milky).mixScale, 1.0);
+}
+
+TEST(PlaybackProfile, OpenmptVersionsKeepTheirHabits)
+{
+    struct Case {
+        const char* name;
+        bool panSustain, tremoloRamp, ft2Arpeggio;
+    };
+    const Case cases[] = {
+        {"OpenMPT 1.17.02.54", false, false, false},
+        {"OpenMPT 1.18.00.00", false, false, true},
+        {"OpenMPT 1.27.00.48", false, false, true},
+        {"OpenMPT 1.27.00.49", false, true, true},
+        {"OpenMPT 1.28.00.08", false, true, true},
+        {"OpenMPT 1.28.00.09", true, true, true},
+        {"FastTracker v2.00", true, true, true},
+    };
+    for (const Case& c : cases) {
+        const PlaybackProfile p = playbackProfileFor(named(c.name));
+        EXPECT_EQ(p.panSustainSurvivesKeyOff != 0, c.panSustain) << c.name;
+        EXPECT_EQ(p.tremoloRampFollowsVibrato != 0, c.tremoloRamp) << c.name;
+        EXPECT_EQ(p.ft2Arpeggio != 0, c.ft2Arpeggio) << c.name;
+    }
 }
 
 }  // namespace
