@@ -186,9 +186,10 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
 void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
 {
     const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
+    // Only a key still held lets go a tick late; a second key-off changes nothing.
+    if (!c.keyOff) c.keyOffLate = 1;
     c.keyOff = 1;
     c.fading = 1;
-    c.keyOffLate = 1;
     // Without a volume envelope a key-off mutes the note at once.
     if (mute && !envelope) setChannelVolume(c, 0);
 }

@@ -362,6 +362,15 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 7, 0, {0, 3, 0, 0, 0});
          cell(b, 11, 0, {0, 3, 0, 0xE, 0x90}); }},
+    {"second key-off while released, at speed 1", [](XmBuild& b) {
+         b.defaultSpeed = 1;
+         b.defaultTempo = 200;
+         XmBuildInstrument held = singleSampleInstrument(sawCycle(64, true));
+         held.volumeEnvelope.points = {{0, 64}, {2, 20}};
+         held.volumeEnvelope.flags = 3;
+         b.instruments.push_back(held);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 8, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 11, 0, {kKeyOff, 0, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
