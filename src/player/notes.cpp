@@ -175,7 +175,11 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
 {
     resetVolumes(s, c);
     const uint8_t released = c.keyOff;
+    const uint8_t panningFrozen = c.panningEnvelope.frozen;
     if (note != kXmKeyOff) startInstrument(c);
+    // A lone number takes a frozen panning envelope back to its start, where
+    // it stays frozen; only a note with a number sets it going again.
+    if (!note) c.panningEnvelope.frozen = panningFrozen;
     // Where the profile says so a lone number leaves the key released (its
     // fadeout stopped all the same); in FT2 it presses it again.
     if (!note && s.profile.loneInstrumentKeepsKeyOff) c.keyOff = released;

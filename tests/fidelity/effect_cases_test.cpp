@@ -371,6 +371,14 @@ const EffectCase kCases[] = {
          b.instruments.push_back(held);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {kKeyOff, 0, 0, 0, 0});
          cell(b, 8, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 11, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"instrument number alone on a panning envelope resting at its sustain", [](XmBuild& b) {
+         b.defaultSpeed = 3;
+         XmBuildInstrument panned = singleSampleInstrument(sawCycle(64, true));
+         panned.panningEnvelope.points = {{0, 0}, {3, 64}, {6, 10}};
+         panned.panningEnvelope.flags = 3;
+         panned.panningEnvelope.sustainPoint = 1;
+         b.instruments.push_back(panned);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {0, 3, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
