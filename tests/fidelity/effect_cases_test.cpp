@@ -379,6 +379,16 @@ const EffectCase kCases[] = {
          panned.panningEnvelope.sustainPoint = 1;
          b.instruments.push_back(panned);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {0, 3, 0, 0, 0}); }},
+    {"note after the same instrument named alone restarts a fadeout", [](XmBuild& b) {
+         b.defaultSpeed = 2;
+         b.patterns[0].rows = 24;
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.volumeEnvelope.points = {{0, 40}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 1062;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); cell(b, 8, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 13, 0, {E4, 0, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
