@@ -137,7 +137,7 @@ int32_t litCells(const Glyph& glyph)
 int32_t cubesAt(const Scroller& scroller, float position)
 {
     int32_t cubes = 0;
-    int32_t x = 100;
+    int32_t x = static_cast<int32_t>(kStartX);
     for (int32_t i = 0; i < scroller.letterCount; ++i) {
         const ScrollLetter& letter = scroller.letters[i];
         const float letterX = static_cast<float>(x) + position;
@@ -178,9 +178,10 @@ bool prepareBusiestFrame(BusiestFrame& busiest)
     for (;;) {
         const float before = scroller.position;
         const int32_t cubes = cubesAt(scroller, before);
+        // A wrap draws from kWrapPosition instead of `before`: that frame starts the next pass.
+        const bool wraps = wrapsAt(scroller, before);
         drawScroller(scroller);
-        // A wrap draws from 100 instead of `before`: that frame starts the next pass.
-        if (scroller.position != before - scroller.speed * 0.75f) {
+        if (wraps) {
             break;
         }
         if (cubes > busiest.cubes) {

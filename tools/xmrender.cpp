@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "player/output_format.hpp"
 #include "player/render.hpp"
 #include "player/xm_loader.hpp"
 
@@ -41,11 +42,11 @@ bool writeWavHeader(FILE* f, uint32_t dataBytes)
     header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     putLe(header, 16, 4);
     putLe(header, 1, 2);                // PCM
-    putLe(header, 2, 2);                // stereo
+    putLe(header, kOutputChannels, 2);
     putLe(header, kOutputRate, 4);
-    putLe(header, kOutputRate * 4, 4);  // bytes per second
-    putLe(header, 4, 2);                // bytes per frame
-    putLe(header, 16, 2);               // bits per sample
+    putLe(header, kOutputRate * kOutputFrameBytes, 4);  // bytes per second
+    putLe(header, kOutputFrameBytes, 2);                // bytes per frame
+    putLe(header, kOutputBits, 2);                      // bits per sample
     header.insert(header.end(), {'d', 'a', 't', 'a'});
     putLe(header, dataBytes, 4);
     return std::fwrite(header.data(), 1, header.size(), f) == header.size();
@@ -123,18 +124,19 @@ int main(int argc, char** argv)
     }
     // The sizes are filled in once the length is known.
     bool ok = writeWavHeader(f, 0);
-    std::vector<int16_t> chunk(2 * 4096);
-    std::vector<uint8_t> bytes(4 * 4096);
+    std::vector<int16_t> chunk(kOutputChannels * 4096);
+    std::vector<uint8_t> bytes(kOutputFrameBytes * 4096);
     int64_t frames = 0;
     while (ok && frames < limit) {
         const int32_t want = static_cast<int32_t>(limit - frames < 4096 ? limit - frames : 4096);
         const int32_t got = renderFrames(*playback, chunk.data(), want);
-        for (int32_t i = 0; i < 2 * got; ++i) {
+        for (int32_t i = 0; i < kOutputChannels * got; ++i) {
             const uint16_t v = static_cast<uint16_t>(chunk[i]);
             bytes[2 * i] = static_cast<uint8_t>(v);
             bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
         }
-        ok = std::fwrite(bytes.data(), 1, 4 * static_cast<size_t>(got), f) == 4 * static_cast<size_t>(got);
+        const size_t byteCount = static_cast<size_t>(kOutputFrameBytes) * static_cast<size_t>(got);
+        ok = std::fwrite(bytes.data(), 1, byteCount, f) == byteCount;
         frames += got;
         if (got < want) break;
     }
@@ -142,7 +144,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "xmrender: warning: the song did not end within an hour; stopped there\n");
     freePlayback(playback);
     freeSong(song);
-    ok = ok && std::fseek(f, 0, SEEK_SET) == 0 && writeWavHeader(f, static_cast<uint32_t>(frames * 4));
+    ok = ok && std::fseek(f, 0, SEEK_SET) == 0 && writeWavHeader(f, static_cast<uint32_t>(frames * kOutputFrameBytes));
     if (std::fclose(f) != 0) ok = false;
     if (!ok) {
         std::fprintf(stderr, "xmrender: cannot write %s\n", outPath);

@@ -133,6 +133,22 @@ void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell
     c.outPeriod = 0;
 }
 
+// A tone portamento with an instrument number where the profile says so:
+// the note's sample in that instrument takes over (from its start) at the
+// period reached, and the portamento goes on to the new note from there.
+void portaOntoSample(ReplayState& s, ReplayChannel& c, int32_t note)
+{
+    const XmInstrument* instrument = instrumentFor(s, c.instrumentNumber);
+    const int32_t index = instrument && instrument->sampleCount > 0 ? instrument->sampleForNote[note - 1] : 0xFF;
+    if (instrument && index < instrument->sampleCount && &instrument->samples[index] != c.sample) {
+        c.instrument = instrument;
+        c.sample = &instrument->samples[index];
+        c.finetune = c.sample->finetune;
+        restartVoice(c, 0);
+    }
+    setPortaTarget(s, c, note);
+}
+
 // A delayed key-off only restarts the envelopes of an instrument that has a
 // volume envelope; without one it mutes, but sets no fade-out.
 void delayedKeyOff(ReplayChannel& c)
@@ -243,8 +259,10 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         // plain note; on its first tick it only takes the note and its
         // sample, silent until a retrigger starts them.
         const bool silentChannel = c.period == 0;
-        if (tonePortaOnRow(cell) && !(delayed && silentChannel)) {
+        const bool plainNote = silentChannel && (delayed || !s.profile.silentPortaNote);
+        if (tonePortaOnRow(cell) && !plainNote) {
             if (silentChannel) takeSilentNote(s, c, note, cell);
+            else if (instrument && !s.profile.portaKeepsSample) portaOntoSample(s, c, note);
             else setPortaTarget(s, c, note);
         } else {
             playNote(s, c, note, instrument, cell);

@@ -900,10 +900,15 @@ static_assert(kPictureCount == 83 && totalWidth() == 587, "83 pictures, 587 colu
 
 bool makeGlyph(Glyph& glyph, int32_t width, int32_t height)
 {
+    return makeGlyphWith(glyph, width, height, allocZeroed);
+}
+
+bool makeGlyphWith(Glyph& glyph, int32_t width, int32_t height, ZeroedAllocator allocate)
+{
     glyph = {};
     const int32_t cellCount = width * height;
     if (cellCount > 0) {
-        glyph.cells = static_cast<uint8_t*>(allocZeroed(static_cast<std::size_t>(cellCount)));
+        glyph.cells = static_cast<uint8_t*>(allocate(static_cast<std::size_t>(cellCount)));
         if (glyph.cells == nullptr) {
             // Leave a record of width 0: nothing may read cells that were never had.
             return false;
@@ -926,7 +931,12 @@ void appendCell(Glyph& glyph, uint8_t value)
 
 bool buildFont(BlockFont& font)
 {
-    font.glyphs = allocRecord<Glyph>(kFontCodes);
+    return buildFontWith(font, allocZeroed);
+}
+
+bool buildFontWith(BlockFont& font, ZeroedAllocator allocate)
+{
+    font.glyphs = static_cast<Glyph*>(allocate(sizeof(Glyph) * kFontCodes));
     if (font.glyphs == nullptr) {
         return false;
     }
@@ -939,7 +949,7 @@ bool buildFont(BlockFont& font)
         }
         const int32_t width = picture != nullptr ? picture->width : 0;
         Glyph working = {};
-        if (!makeGlyph(working, width, kGlyphRows)) {
+        if (!makeGlyphWith(working, width, kGlyphRows, allocate)) {
             // The slots built so far stay valid; the rest stay all zero (width 0).
             return false;
         }
@@ -956,4 +966,14 @@ bool buildFont(BlockFont& font)
 const Glyph* glyphFor(const BlockFont& font, unsigned char code)
 {
     return &font.glyphs[code];
+}
+
+void freeBlockFont(BlockFont* font)
+{
+    if (font == nullptr) return;
+    if (font->glyphs != nullptr) {
+        for (int32_t code = 0; code < kFontCodes; ++code) freeMemory(font->glyphs[code].cells);
+        freeMemory(font->glyphs);
+    }
+    freeMemory(font);
 }

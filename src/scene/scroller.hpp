@@ -31,11 +31,7 @@ struct Scroller {
     float rowOffset;       // added to every block's y, block units
     float position;        // horizontal offset of the whole text, block units
     BlockFont* font;       // owned
-    const char* text;      // not owned
     ScrollLetter* letters; // letterCount letters in text order, owned; null for an empty text
-    int32_t nextPhaseA;    // construction only
-    int32_t nextPhaseB;    // construction only
-    ColourWheel* wheel;    // shared, not owned
     int32_t advanceBeforeLast; // sum of the advances of all letters but the last, block units
 };
 
@@ -51,3 +47,8 @@ bool buildScroller(Scroller& scroller, const char* text, ColourWheel* wheel,
 // Distance from a letter's first column to the next letter's: the glyph's
 // width, + 8 for a space, + 1 for a small 'a'.
 int32_t letterAdvance(const ScrollLetter& letter);
+
+// Frees the scroller's font and letters and zeroes the record (not the record's
+// own memory, nor the shared wheel). The program never frees its scroller; tests
+// and tools that build many do.
+void freeScrollerContents(Scroller& scroller);

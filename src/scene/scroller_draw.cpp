@@ -4,10 +4,6 @@
 
 namespace {
 
-constexpr float kStartX = 100.0f;          // the first letter starts right of the band
-constexpr double kWrapLimit = -50.0;       // the last letter left of this: start again
-constexpr float kWrapPosition = 100.0f;    // ... with the whole text this much further right
-constexpr float kStepPerFrame = 0.75f;     // block units per frame at speed 1
 constexpr float kCameraDistance = 15.0f;   // divided by the scroller's scale
 constexpr float kTiltDegrees = -25.0f;     // lower rows nearer the viewer
 constexpr float kRowCentre = 3.5f;         // rows are centred on the text's middle
@@ -125,9 +121,7 @@ void drawLetter(ScrollLetter& letter, float x, float rowOffset)
 
 void drawLetters(Scroller& scroller)
 {
-    // Exact in double: position is a multiple of the step and the sum is an integer.
-    if (scroller.letterCount > 0 &&
-        kStartX + static_cast<double>(scroller.position) + scroller.advanceBeforeLast < kWrapLimit) {
+    if (wrapsAt(scroller, scroller.position)) {
         scroller.position = kWrapPosition;
     }
 
@@ -138,7 +132,7 @@ void drawLetters(Scroller& scroller)
         x += letterAdvance(letter);
     }
 
-    scroller.position = scroller.position - scroller.speed * kStepPerFrame;
+    scroller.position = stepPosition(scroller, scroller.position);
 }
 
 void drawScroller(Scroller& scroller)

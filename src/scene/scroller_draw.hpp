@@ -1,7 +1,7 @@
 // scroller_draw: one animation step of the scroller and its GL drawing.
 //
-// Each call of drawScroller moves the text speed * 0.75 units left and draws
-// every letter whose column 0 lies in the band -50 <= x <= 50; each lit cell
+// Each call of drawScroller draws every letter whose column 0 lies in the band
+// kBandLeft <= x <= kBandRight and moves the text one step left (scroller_motion); each lit cell
 // is a unit cube (dim faces, bright edges) in the letter's next wheel colour,
 // pushed in depth by the wave table. Letters outside the band only advance
 // their phases. Once the last letter has left the band the text starts again.
@@ -10,9 +10,7 @@
 #include <cstdint>
 
 #include "scene/scroller.hpp"
-
-constexpr float kBandLeft = -50.0f;
-constexpr float kBandRight = 50.0f;
+#include "scene/scroller_motion.hpp"
 
 void drawScroller(Scroller& scroller);
 void drawLetters(Scroller& scroller);

@@ -23,6 +23,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "player/output_format.hpp"
+#include "scene/pass_period.hpp"
+
 namespace {
 
 constexpr int kWidth = 320;
@@ -286,7 +289,8 @@ TEST_F(CaptureRun, LoopsEndBeforeTheTextStartsAgain)
         const CommandResult r = capture(std::string("--lossless --silent --loops ") + c.first + " --text " + shellQuoted(text), video);
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(decodedVideo(video).size(), kFrameBytes * c.second) << c.first << " loops";
-        EXPECT_EQ(decodedAudio(video).size(), static_cast<size_t>(c.second * 7056 / 10) * 4);
+        EXPECT_EQ(decodedAudio(video).size(),
+                  static_cast<size_t>(framesAtPassEnd(c.second, kOutputRate)) * kOutputFrameBytes);
     }
 }
 

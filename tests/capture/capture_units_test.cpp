@@ -35,7 +35,7 @@ TEST(PassAudio, SilentPassesHaveTheLengthOfTheirSpan)
 {
     PassAudio audio;
     openSilentPassAudio(audio);
-    int16_t samples[2 * kMaxPassSamples];
+    int16_t samples[kOutputChannels * kMaxPassSamples];
     int64_t total = 0;
     for (int pass = 1; pass <= 10; ++pass) {
         samples[0] = 1;

@@ -3,22 +3,29 @@
 # a captioned window "Quillmere" with an 800 x 600 client area shows lit rainbow
 # cubes entering from the right on black, the music is not silent, and
 # the given way of ending (escape or altf4) ends the run with code 0 within a second.
-#   windowed_run.sh escape|altf4
+# The sound is the embedded module as xmrender renders it, checked on one of
+# two sound cards:
+#   realtime  a PulseAudio null sink that plays in real time (e2e_use_realtime_sound):
+#             the sound lasts as long as the run and has no gap, sample for sample
+#             past Wine's first second
+#   file      ALSA's file device, which takes the sound as fast as it comes: sample
+#             for sample from the very first buffer
+#   windowed_run.sh escape|altf4 realtime|file
 source "$(dirname "$0")/e2e_lib.sh"
 ending=${1:?escape or altf4}
+sound=${2:?realtime or file}
 
 e2e_start_display 1920x1080
 e2e_make_prefix
+case "$sound" in
+  realtime) e2e_use_realtime_sound ;;
+  file) ;;
+  *) fail "unknown sound card '$sound'" ;;
+esac
 e2e_start_program
 
 e2e_wait_for dialog 30
-# Tab order: OK, Cancel, the list, Widescreen?, Fullscreen?. In the list, Home
-# then Down picks the second entry; space on Fullscreen? unticks it.
-e2e_keys "Display Setup" Tab Tab Home Down Tab Tab space
-e2e_wait_for dialog 5
-[ "$(e2e_field "$probe_out" selection)" = 1 ] || fail "the keys did not select 800 x 600: $probe_out"
-[ "$(e2e_field "$probe_out" fullscreen)" = 0 ] || fail "the keys did not untick Fullscreen?: $probe_out"
-e2e_keys "Display Setup" Return
+e2e_choose_windowed_800x600
 
 e2e_wait_for window 30
 window_seen_ns=$(date +%s%N)
@@ -75,7 +82,16 @@ case "$ending" in
 esac
 e2e_wait_exit 1.0 || fail "still running 1 s after $ending"
 [ "$qm_rc" = 0 ] || fail "exit code $qm_rc after $ending"
-note "$ending ended the run in ${qm_exit_ms} ms with code 0"
+run_seconds=$(python3 -c "import sys; print((int(sys.argv[1]) - int(sys.argv[2])) / 1e9)" "$(date +%s%N)" "$window_seen_ns")
+note "$ending ended the run in ${qm_exit_ms} ms with code 0, ${run_seconds} s after the window appeared"
+
+if [ "$sound" = realtime ]; then
+  e2e_stop_recording
+  e2e_check_realtime_sound "$run_seconds"
+  note "real-time sound: $(echo $sound_report)"
+  echo "$e2e_name: PASS"
+  exit 0
+fi
 
 # The music: the captured PCM is there and not silent.
 [ -s "$e2e_audio" ] || fail "no sound was played (nothing reached the ALSA file device)"

@@ -6,9 +6,7 @@
 #include "platform/heap.hpp"
 #include "player/player.hpp"
 #include "player/player_song.hpp"
-#ifdef QM_FUZZ_RENDER
 #include "player/render.hpp"
-#endif
 
 namespace {
 
@@ -61,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PlayerSong* song = loadSong("fuzz", nullptr);
     if (input.open) __builtin_trap();  // loadSong must close its stream
     if (song == nullptr) return 0;
-#ifdef QM_FUZZ_RENDER
     Playback* playback = createPlayback(song->song, kStopAtSongEnd);
     if (playback != nullptr) {
         static int16_t frames[2 * 1000];
@@ -75,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         freePlayback(playback);
     }
-#endif
     freeSong(song->song);
     freeMemory(song);
     return 0;

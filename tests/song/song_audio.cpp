@@ -163,9 +163,6 @@ double openmptFloatPeak(const std::vector<uint8_t>& xm, double seconds)
 
 bool renderWithXmrender(const std::string& xmPath, int seconds, bool loop, const std::string& name, Pcm& pcm)
 {
-    if (xmrenderPath().empty()) {
-        return false;
-    }
     const std::string wav = workDirectory() + "/" + name + ".wav";
     std::remove(wav.c_str());
     const std::string command = quoted(xmrenderPath()) + " " + quoted(xmPath) + " " + quoted(wav) + " --seconds " +

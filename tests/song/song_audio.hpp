@@ -25,7 +25,7 @@ struct Pcm {
 
 std::string songPath();        // the module the build wrote
 std::string composerPath();    // compose-song
-std::string xmrenderPath();    // empty when this tree has no xmrender
+std::string xmrenderPath();    // the tree's xmrender
 std::string ffmpegPath();      // empty when the build found no ffmpeg
 std::string workDirectory();   // a folder of the build tree for the tests' files
 

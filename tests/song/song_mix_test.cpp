@@ -127,7 +127,6 @@ TEST_P(SongMix, LoopJoinsWithoutAStepOrALevelJump)
     }
 }
 
-#if QM_SONG_TEST_HAS_XMRENDER
 TEST(SongOurPlayer, PlaysAsLongAsTheReferencePlayersSay)
 {
     const std::vector<uint8_t> xm = readFileBytes(songPath());
@@ -138,19 +137,14 @@ TEST(SongOurPlayer, PlaysAsLongAsTheReferencePlayersSay)
     EXPECT_NEAR(static_cast<double>(pcm.frames()) / kSongRate, times.length, 0.05);
     EXPECT_NEAR(static_cast<double>(pcm.frames()) / kSongRate, openmptDurationSeconds(xm), 0.05);
 }
-#endif
 
 std::vector<Renderer> renderers()
 {
-    if (xmrenderPath().empty()) {
-        return {kOpenmpt};
-    }
     return {kOurPlayer, kOpenmpt};
 }
 
-// The loudness target is our player's: libopenmpt mixes XM modules a few dB
-// quieter, so it stands in only where this tree has no xmrender.
-INSTANTIATE_TEST_SUITE_P(Renderer, SongLoudness, ::testing::Values(renderers().front()),
+// The loudness target is our player's: libopenmpt mixes XM modules a few dB quieter.
+INSTANTIATE_TEST_SUITE_P(Renderer, SongLoudness, ::testing::Values(kOurPlayer),
                          [](const ::testing::TestParamInfo<Renderer>& info) { return rendererName(info.param); });
 INSTANTIATE_TEST_SUITE_P(Renderers, SongMix, ::testing::ValuesIn(renderers()),
                          [](const ::testing::TestParamInfo<Renderer>& info) { return rendererName(info.param); });

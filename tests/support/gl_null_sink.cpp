@@ -2,22 +2,22 @@
 // once, so a measurement sees only the scene's own work and the call itself.
 #include "platform/gl.hpp"
 
-void GLAPIENTRY glClearDepth(GLclampd) {}
-void GLAPIENTRY glClearColor(GLclampf, GLclampf, GLclampf, GLclampf) {}
-void GLAPIENTRY glEnable(GLenum) {}
-void GLAPIENTRY glDisable(GLenum) {}
-void GLAPIENTRY glDepthMask(GLboolean) {}
-void GLAPIENTRY glMatrixMode(GLenum) {}
-void GLAPIENTRY glFrustum(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {}
-void GLAPIENTRY glClear(GLbitfield) {}
-void GLAPIENTRY glLoadIdentity(void) {}
-void GLAPIENTRY glTranslatef(GLfloat, GLfloat, GLfloat) {}
-void GLAPIENTRY glRotatef(GLfloat, GLfloat, GLfloat, GLfloat) {}
-void GLAPIENTRY glPushMatrix(void) {}
-void GLAPIENTRY glPopMatrix(void) {}
-void GLAPIENTRY glLineWidth(GLfloat) {}
-void GLAPIENTRY glBegin(GLenum) {}
-void GLAPIENTRY glEnd(void) {}
-void GLAPIENTRY glColor3f(GLfloat, GLfloat, GLfloat) {}
-void GLAPIENTRY glVertex3f(GLfloat, GLfloat, GLfloat) {}
-void GLAPIENTRY glViewport(GLint, GLint, GLsizei, GLsizei) {}
+void QM_GL_API glClearDepth(GLclampd) {}
+void QM_GL_API glClearColor(GLclampf, GLclampf, GLclampf, GLclampf) {}
+void QM_GL_API glEnable(GLenum) {}
+void QM_GL_API glDisable(GLenum) {}
+void QM_GL_API glDepthMask(GLboolean) {}
+void QM_GL_API glMatrixMode(GLenum) {}
+void QM_GL_API glFrustum(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {}
+void QM_GL_API glClear(GLbitfield) {}
+void QM_GL_API glLoadIdentity(void) {}
+void QM_GL_API glTranslatef(GLfloat, GLfloat, GLfloat) {}
+void QM_GL_API glRotatef(GLfloat, GLfloat, GLfloat, GLfloat) {}
+void QM_GL_API glPushMatrix(void) {}
+void QM_GL_API glPopMatrix(void) {}
+void QM_GL_API glLineWidth(GLfloat) {}
+void QM_GL_API glBegin(GLenum) {}
+void QM_GL_API glEnd(void) {}
+void QM_GL_API glColor3f(GLfloat, GLfloat, GLfloat) {}
+void QM_GL_API glVertex3f(GLfloat, GLfloat, GLfloat) {}
+void QM_GL_API glViewport(GLint, GLint, GLsizei, GLsizei) {}

@@ -123,47 +123,47 @@ std::size_t countGlCalls(const char* name, double firstArgument)
     return n;
 }
 
-// The GL 1.1 entry points the scene uses. The declarations in GL/gl.h give them C linkage.
+// The GL 1.1 entry points the scene uses. The declarations in platform/gl.hpp give them C linkage.
 using K = GlArgKind;
 
-void GLAPIENTRY glClearDepth(GLclampd depth) { CallBuilder("glClearDepth").arg(K::Double, depth); }
-void GLAPIENTRY glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a)
+void QM_GL_API glClearDepth(GLclampd depth) { CallBuilder("glClearDepth").arg(K::Double, depth); }
+void QM_GL_API glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a)
 {
     CallBuilder("glClearColor").arg(K::Float, r).arg(K::Float, g).arg(K::Float, b).arg(K::Float, a);
 }
-void GLAPIENTRY glEnable(GLenum cap) { CallBuilder("glEnable").arg(K::Enum, cap); }
-void GLAPIENTRY glDisable(GLenum cap) { CallBuilder("glDisable").arg(K::Enum, cap); }
-void GLAPIENTRY glDepthMask(GLboolean flag) { CallBuilder("glDepthMask").arg(K::Boolean, flag); }
-void GLAPIENTRY glMatrixMode(GLenum mode) { CallBuilder("glMatrixMode").arg(K::Enum, mode); }
-void GLAPIENTRY glFrustum(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f)
+void QM_GL_API glEnable(GLenum cap) { CallBuilder("glEnable").arg(K::Enum, cap); }
+void QM_GL_API glDisable(GLenum cap) { CallBuilder("glDisable").arg(K::Enum, cap); }
+void QM_GL_API glDepthMask(GLboolean flag) { CallBuilder("glDepthMask").arg(K::Boolean, flag); }
+void QM_GL_API glMatrixMode(GLenum mode) { CallBuilder("glMatrixMode").arg(K::Enum, mode); }
+void QM_GL_API glFrustum(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f)
 {
     CallBuilder("glFrustum").arg(K::Double, l).arg(K::Double, r).arg(K::Double, b)
         .arg(K::Double, t).arg(K::Double, n).arg(K::Double, f);
 }
-void GLAPIENTRY glClear(GLbitfield mask) { CallBuilder("glClear").arg(K::Bitfield, mask); }
-void GLAPIENTRY glLoadIdentity(void) { CallBuilder("glLoadIdentity"); }
-void GLAPIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z)
+void QM_GL_API glClear(GLbitfield mask) { CallBuilder("glClear").arg(K::Bitfield, mask); }
+void QM_GL_API glLoadIdentity(void) { CallBuilder("glLoadIdentity"); }
+void QM_GL_API glTranslatef(GLfloat x, GLfloat y, GLfloat z)
 {
     CallBuilder("glTranslatef").arg(K::Float, x).arg(K::Float, y).arg(K::Float, z);
 }
-void GLAPIENTRY glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
+void QM_GL_API glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
     CallBuilder("glRotatef").arg(K::Float, angle).arg(K::Float, x).arg(K::Float, y).arg(K::Float, z);
 }
-void GLAPIENTRY glPushMatrix(void) { CallBuilder("glPushMatrix"); }
-void GLAPIENTRY glPopMatrix(void) { CallBuilder("glPopMatrix"); }
-void GLAPIENTRY glLineWidth(GLfloat width) { CallBuilder("glLineWidth").arg(K::Float, width); }
-void GLAPIENTRY glBegin(GLenum mode) { CallBuilder("glBegin").arg(K::Enum, mode); }
-void GLAPIENTRY glEnd(void) { CallBuilder("glEnd"); }
-void GLAPIENTRY glColor3f(GLfloat r, GLfloat g, GLfloat b)
+void QM_GL_API glPushMatrix(void) { CallBuilder("glPushMatrix"); }
+void QM_GL_API glPopMatrix(void) { CallBuilder("glPopMatrix"); }
+void QM_GL_API glLineWidth(GLfloat width) { CallBuilder("glLineWidth").arg(K::Float, width); }
+void QM_GL_API glBegin(GLenum mode) { CallBuilder("glBegin").arg(K::Enum, mode); }
+void QM_GL_API glEnd(void) { CallBuilder("glEnd"); }
+void QM_GL_API glColor3f(GLfloat r, GLfloat g, GLfloat b)
 {
     CallBuilder("glColor3f").arg(K::Float, r).arg(K::Float, g).arg(K::Float, b);
 }
-void GLAPIENTRY glVertex3f(GLfloat x, GLfloat y, GLfloat z)
+void QM_GL_API glVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
     CallBuilder("glVertex3f").arg(K::Float, x).arg(K::Float, y).arg(K::Float, z);
 }
-void GLAPIENTRY glViewport(GLint x, GLint y, GLsizei w, GLsizei h)
+void QM_GL_API glViewport(GLint x, GLint y, GLsizei w, GLsizei h)
 {
     CallBuilder("glViewport").arg(K::Int, x).arg(K::Int, y).arg(K::Int, w).arg(K::Int, h);
 }

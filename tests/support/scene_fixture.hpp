@@ -1,7 +1,7 @@
 // scene_fixture: shared pieces for the scene's tests.
 //
-// The program never frees what the scene builds; tests build many scrollers,
-// so they return them here (LeakSanitizer runs in the sanitized tree).
+// The program never frees what the scene builds; tests build many scrollers and
+// return them with freeScrollerContents (LeakSanitizer runs in the sanitized tree).
 #pragma once
 
 #include <cstdint>
@@ -23,20 +23,3 @@ inline ColourWheel& sharedTestWheel()
     return *wheel;
 }
 
-inline void freeBlockFont(BlockFont* font)
-{
-    if (font == nullptr) return;
-    if (font->glyphs != nullptr) {
-        for (int32_t code = 0; code < kFontCodes; ++code) freeMemory(font->glyphs[code].cells);
-        freeMemory(font->glyphs);
-    }
-    freeMemory(font);
-}
-
-// Frees the scroller's font and letters (not the record itself, nor the shared wheel).
-inline void freeScrollerContents(Scroller& scroller)
-{
-    freeBlockFont(scroller.font);
-    freeMemory(scroller.letters);
-    scroller = Scroller{};
-}

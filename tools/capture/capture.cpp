@@ -5,9 +5,10 @@
 //           [--text FILE] OUTPUT
 //
 // The scene runs exactly as in the program, one pass per video frame at 62.5
-// frames a second (the main loop's 16 ms), drawn off screen by OSMesa. Pass n
-// takes the music from output frame floor((n - 1) * 7056 / 10) up to
-// floor(n * 7056 / 10) at 44,100 Hz, so picture and sound never drift. Frame 1
+// frames a second (the main loop's 16 ms, scene/pass_period), drawn off screen by
+// OSMesa. Pass n takes the music from output frame framesAtPassEnd(n - 1) up to
+// framesAtPassEnd(n) (705.6 frames a pass at 44,100 Hz, counted in integers), so
+// picture and sound never drift. Frame 1
 // is the first pass after the scene is built; the music starts with it.
 //
 // OUTPUT is H.264 + AAC in MP4, or with --lossless FFV1 (RGB) + FLAC in Matroska,
@@ -40,7 +41,10 @@
 #include "offscreen_gl.hpp"
 #include "pass_audio.hpp"
 #include "progress_bar.hpp"
+#include "player/output_format.hpp"
+#include "scene/pass_period.hpp"
 #include "scene/scene.hpp"
+#include "scene/scroller_motion.hpp"
 
 namespace {
 
@@ -65,10 +69,12 @@ struct AudioFeed {
 
 void feedAudio(AudioFeed* feed)
 {
-    int16_t samples[2 * kMaxPassSamples];
+    int16_t samples[kOutputChannels * kMaxPassSamples];
     for (int64_t pass = 1; pass <= feed->passes; ++pass) {
         const int32_t count = renderPass(*feed->audio, samples);
-        if (!writeAll(feed->fd, samples, sizeof(int16_t) * 2 * static_cast<size_t>(count))) return;
+        if (!writeAll(feed->fd, samples, static_cast<size_t>(kOutputFrameBytes) * static_cast<size_t>(count))) {
+            return;
+        }
     }
     feed->ok = true;
 }
@@ -146,7 +152,9 @@ std::string sizeText(const CaptureOptions& o)
 
 std::vector<std::string> rawVideoInput(const CaptureOptions& o)
 {
-    return {"-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", sizeText(o), "-framerate", "125/2",
+    // One video frame per pass: 1000 / 16 frames a second.
+    const std::string passRate = std::to_string(1000) + "/" + std::to_string(kPassPeriodMs);
+    return {"-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", sizeText(o), "-framerate", passRate,
             "-thread_queue_size", "64", "-i", "pipe:0"};
 }
 
@@ -157,7 +165,8 @@ std::vector<std::string> videoArguments(const CaptureOptions& o, const std::stri
     std::vector<std::string> a = {"-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
     const std::vector<std::string> video = rawVideoInput(o);
     a.insert(a.end(), video.begin(), video.end());
-    a.insert(a.end(), {"-f", "s16le", "-ar", "44100", "-ac", "2", "-thread_queue_size", "1024", "-i", "pipe:3",
+    a.insert(a.end(), {"-f", "s16le", "-ar", std::to_string(kOutputRate), "-ac", std::to_string(kOutputChannels),
+                       "-thread_queue_size", "1024", "-i", "pipe:3",
                        "-map", "0:v:0", "-map", "1:a:0", "-map_metadata", "-1", "-map_chapters", "-1",
                        "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact"});
     if (o.lossless) {
@@ -197,23 +206,6 @@ bool writeStill(const std::string& ffmpeg, const CaptureOptions& o, const uint8_
         std::fprintf(stderr, "capture: could not write the still %s\n", path.c_str());
     }
     return ok;
-}
-
-// For the progress bar only: the frames before the loops-th wrap-around, from the
-// scroller's own numbers (the capture itself stops on the wrap it sees).
-int64_t expectedLoopFrames(const Scroller& s, int64_t loops)
-{
-    if (s.letterCount == 0) return 0;
-    float position = s.position;
-    int64_t wraps = 0;
-    for (int64_t frame = 1; frame <= kMaxCaptureFrames; ++frame) {
-        if (100.0 + static_cast<double>(position) + s.advanceBeforeLast < -50.0) {
-            position = 100.0f;
-            if (++wraps == loops) return frame - 1;
-        }
-        position = position - s.speed * 0.75f;
-    }
-    return 0;
 }
 
 void ignoreProgress(void*, int32_t) {}
@@ -278,7 +270,7 @@ int main(int argc, char** argv)
     }
     const Scroller* scroller = sceneScroller();
     const int64_t total = options.length == kLengthFrames ? options.frames
-                                                          : expectedLoopFrames(*scroller, options.loops);
+                                                          : framesUntilWrap(*scroller, options.loops, kMaxCaptureFrames);
     if (options.length == kLengthLoops && scroller->letterCount == 0) {
         std::fprintf(stderr, "capture: the text is empty, so it never wraps around; give --frames or --seconds\n");
         return 1;
@@ -383,7 +375,7 @@ int main(int argc, char** argv)
     closePassAudio(audio);
     closeOffscreenGl(gl);
     std::printf("capture: wrote %s (%lld frames, %.3f s, %s%s)\n", paths.final.c_str(), static_cast<long long>(frames),
-                static_cast<double>(passEndSample(frames)) / 44100.0, sizeText(options).c_str(),
+                static_cast<double>(passEndSample(frames)) / kOutputRate, sizeText(options).c_str(),
                 options.widescreen ? " widescreen" : "");
     return 0;
 }

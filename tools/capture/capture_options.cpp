@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "scene/pass_period.hpp"
+
 namespace {
 
 constexpr int32_t kMinSide = 16;
 constexpr int32_t kMaxSide = 8192;
-constexpr double kPassesPerSecond = 62.5;
 
 bool parseCount(const char* text, int64_t low, int64_t high, int64_t& value, const char*& end)
 {

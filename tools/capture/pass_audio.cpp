@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "player/output_format.hpp"
 #include "player/render.hpp"
 #include "player/xm_loader.hpp"
 
 int64_t passEndSample(int64_t pass)
 {
-    // 16 ms at 44,100 Hz is 705.6 frames: carried in tenths, never in floating point.
-    return pass * 7056 / 10;
+    return framesAtPassEnd(pass, kOutputRate);
 }
 
 bool openPassAudio(PassAudio& audio, const uint8_t* moduleBytes, int32_t byteCount)
@@ -48,7 +48,8 @@ int32_t renderPass(PassAudio& audio, int16_t* samples)
     }
     // A looping song never ends early; silence covers the rest all the same.
     if (got < count) {
-        std::memset(samples + 2 * got, 0, sizeof(int16_t) * 2 * static_cast<size_t>(count - got));
+        std::memset(samples + kOutputChannels * got, 0,
+                    static_cast<size_t>(kOutputFrameBytes) * static_cast<size_t>(count - got));
     }
     return count;
 }

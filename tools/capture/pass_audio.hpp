@@ -1,4 +1,4 @@
-// pass_audio: the piece's music cut into passes, 705.6 stereo frames a pass.
+// pass_audio: the piece's music cut into passes, 705.6 stereo frames a pass at 44,100 Hz.
 //
 //   PassAudio audio;
 //   if (!openPassAudio(audio, moduleBytes, byteCount)) { /* not an XM module */ }
@@ -7,19 +7,22 @@
 //   closePassAudio(audio);
 //
 // Pass n covers the output frames [passEndSample(n - 1), passEndSample(n)) of the
-// 44,100 Hz stream, with passEndSample(n) = floor(n * 7056 / 10) in integers, so
-// after any number of passes the sound is within one frame of the picture and
-// never drifts. renderPass writes 705 or 706 interleaved stereo frames (int16,
-// left then right) into samples, which must hold 2 * kMaxPassSamples values; the
-// song loops for ever, as the piece plays it.
+// player's output stream, with passEndSample(n) = framesAtPassEnd(n, kOutputRate)
+// (scene/pass_period) in integers, so after any number of passes the sound is
+// within one frame of the picture and never drifts. renderPass writes 705 or 706
+// interleaved stereo frames (int16, left then right) into samples, which must hold
+// kOutputChannels * kMaxPassSamples values; the song loops for ever, as the piece plays it.
 #pragma once
 
 #include <cstdint>
 
+#include "player/output_format.hpp"
+#include "scene/pass_period.hpp"
+
 struct Song;
 struct Playback;
 
-constexpr int32_t kMaxPassSamples = 706;
+constexpr int32_t kMaxPassSamples = maxFramesPerPass(kOutputRate);  // 706
 
 struct PassAudio {
     Song* song;          // null: silence

@@ -14,29 +14,21 @@
 
 #include "platform/heap.hpp"
 
-// This program's own heap: it replaces the platform's (the linker takes these
-// definitions before it would pull heap.cpp out of the library), so a test can
-// make the n-th request fail. Outside those tests it is the plain C heap.
 namespace {
+
+// The heap the failure tests hand to the builders: the platform's, except that
+// the n-th request fails.
 int gRequestsMade = 0;
 int gFailingRequest = 0;  // 1-based number of the request that fails; 0 = none
-}  // namespace
 
-void* allocZeroed(std::size_t byteCount)
+void* failingAllocZeroed(std::size_t byteCount)
 {
     ++gRequestsMade;
     if (gRequestsMade == gFailingRequest) {
         return nullptr;
     }
-    return std::calloc(byteCount == 0 ? 1 : byteCount, 1);
+    return allocZeroed(byteCount);
 }
-
-void freeMemory(void* block)
-{
-    std::free(block);
-}
-
-namespace {
 
 struct ReferenceGlyph {
     int code;
@@ -404,7 +396,7 @@ TEST(MakeGlyph, FailedRequestLeavesARecordWithoutColumns)
     gRequestsMade = 0;
     gFailingRequest = 1;
     Glyph g = {};
-    EXPECT_FALSE(makeGlyph(g, 7, 10));
+    EXPECT_FALSE(makeGlyphWith(g, 7, 10, failingAllocZeroed));
     gFailingRequest = 0;
     EXPECT_EQ(g.cells, nullptr);
     EXPECT_EQ(g.width, 0);
@@ -418,7 +410,7 @@ TEST(BuildFont, FailsWhenTheTableCannotBeHad)
     gRequestsMade = 0;
     gFailingRequest = 1;
     BlockFont font = {};
-    EXPECT_FALSE(buildFont(font));
+    EXPECT_FALSE(buildFontWith(font, failingAllocZeroed));
     gFailingRequest = 0;
     EXPECT_EQ(font.glyphs, nullptr);
 }
@@ -434,7 +426,7 @@ TEST(BuildFont, FailsWhenACellBufferCannotBeHadAndKeepsEarlierSlots)
         gRequestsMade = 0;
         gFailingRequest = pictured + 1;
         BlockFont font = {};
-        EXPECT_FALSE(buildFont(font));
+        EXPECT_FALSE(buildFontWith(font, failingAllocZeroed));
         gFailingRequest = 0;
         ASSERT_NE(font.glyphs, nullptr);
         for (int code = 0; code < kFontCodes; ++code) {

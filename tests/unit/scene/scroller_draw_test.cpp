@@ -332,10 +332,10 @@ TEST(DrawScroller, CursorsMoveOnlyInTheBandByCellPlus1250PerCube)
 
     const int64_t modulus = sharedTestWheel().entryCount - 1;
     for (int32_t n = 0; n < 400; ++n) {
-        int32_t x = 100;
+        int32_t x = static_cast<int32_t>(kStartX);
         for (int32_t i = 0; i < s.letterCount; ++i) {
             const float lx = static_cast<float>(x) + s.position;
-            if (lx >= -50.0f && lx <= 50.0f) {
+            if (lx >= kBandLeft && lx <= kBandRight) {
                 const Glyph& g = *s.letters[i].glyph;
                 for (int32_t cell = 0; cell < g.width * g.height; ++cell) {
                     if (g.cells[cell] != 0) expected[i] += cell + 1250;
@@ -362,7 +362,10 @@ TEST(DrawScroller, WrapsAroundOnceTheLastLetterLeavesTheBand)
         advances += s.letters[i].glyph->width + (ch == ' ' ? 8 : 0) + (ch == 'a' ? 1 : 0);
     }
     int64_t wrapFrame = 1;
-    while (100 + advances - 0.75 * static_cast<double>(wrapFrame - 1) >= -50) ++wrapFrame;
+    while (kStartX + advances - kStepPerFrame * static_cast<double>(wrapFrame - 1) >= kWrapLimit) ++wrapFrame;
+
+    EXPECT_EQ(framesUntilWrap(s, 1, wrapFrame), wrapFrame - 1);
+    EXPECT_EQ(framesUntilWrap(s, 1, wrapFrame - 1), 0);  // the wrap lies beyond the limit
 
     for (int64_t n = 1; n < wrapFrame; ++n) frame(s, false);
     EXPECT_EQ(s.position, -0.75f * static_cast<float>(wrapFrame - 1));

@@ -1,21 +1,6 @@
+// The heap everywhere but Windows: the C heap.
 #include "platform/heap.hpp"
 
-#ifdef _WIN32
-#include <windows.h>
-
-void* allocZeroed(std::size_t byteCount)
-{
-    return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, byteCount);
-}
-
-void freeMemory(void* block)
-{
-    if (block != nullptr) {
-        GlobalFree(block);
-    }
-}
-
-#else
 #include <cstdlib>
 
 void* allocZeroed(std::size_t byteCount)
@@ -28,4 +13,3 @@ void freeMemory(void* block)
 {
     std::free(block);
 }
-#endif
