@@ -175,14 +175,15 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
     }
     c.defaultsPending = 0;
     // A note holds the envelopes at their sustain again, but a fadeout once
-    // begun runs on. One that brings in the sample of another instrument
-    // (named alone before) takes that instrument's envelopes from where they
-    // stand and starts its fadeout afresh.
+    // begun runs on. One after an instrument named alone (since the last
+    // note) takes that instrument's envelopes from where they stand and
+    // starts its fadeout afresh, whichever instrument it was.
     c.keyOff = 0;
-    if (!instrument && c.instrument && c.instrument != sounding) {
+    if (!instrument && c.instrument && (c.instrument != sounding || c.loneNumberPending)) {
         c.fading = 0;
         c.fadeoutVolume = 32768;
     }
+    c.loneNumberPending = 0;
 }
 
 // With a key-off the instrument only sets volume and panning; otherwise (a
@@ -191,7 +192,14 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
 {
     resetVolumes(s, c);
     const uint8_t released = c.keyOff;
+    const uint8_t panningFrozen = c.panningEnvelope.frozen;
     if (note != kXmKeyOff) startInstrument(c);
+    // A lone number takes a frozen panning envelope back to its start, where
+    // it stays frozen; only a note with a number sets it going again.
+    if (!note) {
+        c.panningEnvelope.frozen = panningFrozen;
+        c.loneNumberPending = 1;
+    }
     // Where the profile says so a lone number leaves the key released (its
     // fadeout stopped all the same); in FT2 it presses it again.
     if (!note && s.profile.loneInstrumentKeepsKeyOff) c.keyOff = released;
@@ -202,9 +210,10 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
 void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
 {
     const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
+    // Only a key still held lets go a tick late; a second key-off changes nothing.
+    if (!c.keyOff) c.keyOffLate = 1;
     c.keyOff = 1;
     c.fading = 1;
-    c.keyOffLate = 1;
     // Without a volume envelope a key-off mutes the note at once.
     if (mute && !envelope) setChannelVolume(c, 0);
 }

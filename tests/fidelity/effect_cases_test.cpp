@@ -362,6 +362,33 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 7, 0, {0, 3, 0, 0, 0});
          cell(b, 11, 0, {0, 3, 0, 0xE, 0x90}); }},
+    {"second key-off while released, at speed 1", [](XmBuild& b) {
+         b.defaultSpeed = 1;
+         b.defaultTempo = 200;
+         XmBuildInstrument held = singleSampleInstrument(sawCycle(64, true));
+         held.volumeEnvelope.points = {{0, 64}, {2, 20}};
+         held.volumeEnvelope.flags = 3;
+         b.instruments.push_back(held);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 8, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 11, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"instrument number alone on a panning envelope resting at its sustain", [](XmBuild& b) {
+         b.defaultSpeed = 3;
+         XmBuildInstrument panned = singleSampleInstrument(sawCycle(64, true));
+         panned.panningEnvelope.points = {{0, 0}, {3, 64}, {6, 10}};
+         panned.panningEnvelope.flags = 3;
+         panned.panningEnvelope.sustainPoint = 1;
+         b.instruments.push_back(panned);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {0, 3, 0, 0, 0}); }},
+    {"note after the same instrument named alone restarts a fadeout", [](XmBuild& b) {
+         b.defaultSpeed = 2;
+         b.patterns[0].rows = 24;
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.volumeEnvelope.points = {{0, 40}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 1062;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); cell(b, 8, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 13, 0, {E4, 0, 0, 0, 0}); }},
     {"tone portamento on a silent channel in an OpenMPT module before 1.18 plays the note", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 1, 0, {C5, 1, 0, 0x3, 0x11}); cell(b, 3, 1, {C4, 1, 0xF4, 0, 0}); cell(b, 6, 0, {C4, 0, 0, 0x3, 0x08}); }},
