@@ -355,6 +355,10 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 7, 0, {0, 3, 0, 0, 0});
          cell(b, 11, 0, {0, 3, 0, 0xE, 0x90}); }},
+    {"forward loop shorter than the step stops the voice", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(64, true); s.loopStart = 8; s.loopLength = 2;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {96, 3, 0, 0, 0}); cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 8, 0, {C5, 3, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
