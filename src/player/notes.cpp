@@ -38,6 +38,7 @@ void resetVolumes(const ReplayState& s, ReplayChannel& c)
         if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[key] < instrument->sampleCount)
             sample = &instrument->samples[instrument->sampleForNote[key]];
     }
+    if (!c.sample) c.defaultsPending = 1;
     if (!sample) return;
     setChannelVolume(c, sample->volume);
     setChannelPanning(c, sample->panning);
@@ -132,6 +133,22 @@ void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell
     c.outPeriod = 0;
 }
 
+// A tone portamento with an instrument number where the profile says so:
+// the note's sample in that instrument takes over (from its start) at the
+// period reached, and the portamento goes on to the new note from there.
+void portaOntoSample(ReplayState& s, ReplayChannel& c, int32_t note)
+{
+    const XmInstrument* instrument = instrumentFor(s, c.instrumentNumber);
+    const int32_t index = instrument && instrument->sampleCount > 0 ? instrument->sampleForNote[note - 1] : 0xFF;
+    if (instrument && index < instrument->sampleCount && &instrument->samples[index] != c.sample) {
+        c.instrument = instrument;
+        c.sample = &instrument->samples[index];
+        c.finetune = c.sample->finetune;
+        restartVoice(c, 0);
+    }
+    setPortaTarget(s, c, note);
+}
+
 // A delayed key-off only restarts the envelopes of an instrument that has a
 // volume envelope; without one it mutes, but sets no fade-out.
 void delayedKeyOff(ReplayChannel& c)
@@ -149,6 +166,14 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
 {
     const XmInstrument* sounding = c.instrument;
     if (!triggerNote(s, c, note, cell)) return;
+    // The first note after an instrument named on an empty channel sounds
+    // with the defaults of the sample it plays (which the keymap may pick
+    // otherwise than the named instrument's first key).
+    if (c.defaultsPending && c.sample && !instrument) {
+        setChannelVolume(c, c.sample->volume);
+        setChannelPanning(c, c.sample->panning);
+    }
+    c.defaultsPending = 0;
     // A note holds the envelopes at their sustain again, but a fadeout once
     // begun runs on. One that brings in the sample of another instrument
     // (named alone before) takes that instrument's envelopes from where they
@@ -225,8 +250,10 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         // plain note; on its first tick it only takes the note and its
         // sample, silent until a retrigger starts them.
         const bool silentChannel = c.period == 0;
-        if (tonePortaOnRow(cell) && !(delayed && silentChannel)) {
+        const bool plainNote = silentChannel && (delayed || !s.profile.silentPortaNote);
+        if (tonePortaOnRow(cell) && !plainNote) {
             if (silentChannel) takeSilentNote(s, c, note, cell);
+            else if (instrument && !s.profile.portaKeepsSample) portaOntoSample(s, c, note);
             else setPortaTarget(s, c, note);
         } else {
             playNote(s, c, note, instrument, cell);

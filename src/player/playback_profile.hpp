@@ -33,6 +33,10 @@ struct PlaybackProfile {
     uint8_t panSustainSurvivesKeyOff;   // a panning envelope resting on its sustain stays there (not OpenMPT before 1.28.00.09)
     uint8_t ft2Arpeggio;                // arpeggio counts ticks down from the speed, as FT2 does (not
                                         // OpenMPT before 1.18): otherwise tick % 3 picks the note
+    uint8_t portaKeepsSample;           // a tone portamento with an instrument number keeps the sample
+                                        // sounding, as in FT2 (not OpenMPT before 1.19: the new one starts)
+    uint8_t silentPortaNote;            // a tone portamento note on a channel that has sounded none
+                                        // stays silent, as in FT2 (not OpenMPT before 1.18: it plays)
     uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
                                         // (not OpenMPT before 1.27.00.49)
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise

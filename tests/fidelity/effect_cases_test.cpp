@@ -340,6 +340,13 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 4;
          b.instruments.push_back(singleSampleInstrument(squareCycle(16, true)));
          cell(b, 0, 0, {C4, 3, 0, 0x7, 0xDC}); cell(b, 2, 0, {0, 0, 0, 0x7, 0xD8}); }},
+    {"first note after an instrument named on an empty channel takes its own sample's volume", [](XmBuild& b) {
+         XmBuildInstrument two = singleSampleInstrument(sawCycle(64, true));
+         XmBuildSample quiet = squareCycle(32, true); quiet.volume = 44; quiet.panning = 40;
+         two.samples.push_back(quiet);
+         for (int n = 0; n < 24; ++n) two.sampleForNote[n] = 1;
+         b.instruments.push_back(two);
+         cell(b, 0, 0, {0, 3, 0, 0, 0}); cell(b, 1, 0, {29, 0, 0, 0, 0}); cell(b, 2, 1, {0, 3, 0, 0, 0}); cell(b, 4, 1, {13, 0, 0, 0, 0}); }},
     {"auto-vibrato sweep halted by a key-off", [](XmBuild& b) {
          XmBuildInstrument v = singleSampleInstrument(sawCycle(64, true));
          v.volumeEnvelope.points = {{0, 48}};
@@ -359,6 +366,13 @@ const EffectCase kCases[] = {
          XmBuildSample s = sawCycle(64, true); s.loopStart = 8; s.loopLength = 2;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {96, 3, 0, 0, 0}); cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 8, 0, {C5, 3, 0, 0, 0}); }},
+    {"tone portamento on a silent channel in an OpenMPT module before 1.18 plays the note", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 1, 0, {C5, 1, 0, 0x3, 0x11}); cell(b, 3, 1, {C4, 1, 0xF4, 0, 0}); cell(b, 6, 0, {C4, 0, 0, 0x3, 0x08}); }},
+    {"tone portamento onto another instrument in an OpenMPT module before 1.19 starts its sample", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.18.00.00";
+         cell(b, 0, 0, {C4, 1, 0x20, 0, 0}); cell(b, 4, 0, {C5, 2, 0, 0x3, 0x10});
+         for (int r = 5; r < 9; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
