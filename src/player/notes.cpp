@@ -191,7 +191,11 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
 {
     resetVolumes(s, c);
     const uint8_t released = c.keyOff;
+    const uint8_t panningFrozen = c.panningEnvelope.frozen;
     if (note != kXmKeyOff) startInstrument(c);
+    // A lone number takes a frozen panning envelope back to its start, where
+    // it stays frozen; only a note with a number sets it going again.
+    if (!note) c.panningEnvelope.frozen = panningFrozen;
     // Where the profile says so a lone number leaves the key released (its
     // fadeout stopped all the same); in FT2 it presses it again.
     if (!note && s.profile.loneInstrumentKeepsKeyOff) c.keyOff = released;
@@ -202,9 +206,10 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
 void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
 {
     const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
+    // Only a key still held lets go a tick late; a second key-off changes nothing.
+    if (!c.keyOff) c.keyOffLate = 1;
     c.keyOff = 1;
     c.fading = 1;
-    c.keyOffLate = 1;
     // Without a volume envelope a key-off mutes the note at once.
     if (mute && !envelope) setChannelVolume(c, 0);
 }

@@ -70,6 +70,10 @@ const EffectCase kCases[] = {
          XmBuildSample s = sawCycle(4000, true); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0x9, 0x08}); cell(b, 4, 0, {C4, 3, 0, 0x9, 0x00}); cell(b, 8, 0, {C4, 3, 0, 0x9, 0x0C}); }},
+    {"forward loop shorter than the step stops the voice", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(64, true); s.loopStart = 8; s.loopLength = 2;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {96, 3, 0, 0, 0}); cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 8, 0, {C5, 3, 0, 0, 0}); }},
     {"note cut and note delay", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xE, 0xC3}); cell(b, 2, 0, {E4, 1, 0, 0xE, 0xD2}); cell(b, 4, 0, {G4, 1, 0, 0xE, 0xD4});
          cell(b, 6, 0, {C4, 1, 0, 0xE, 0xC0}); }},
@@ -362,10 +366,6 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 7, 0, {0, 3, 0, 0, 0});
          cell(b, 11, 0, {0, 3, 0, 0xE, 0x90}); }},
-    {"forward loop shorter than the step stops the voice", [](XmBuild& b) {
-         XmBuildSample s = sawCycle(64, true); s.loopStart = 8; s.loopLength = 2;
-         b.instruments.push_back(singleSampleInstrument(s));
-         cell(b, 0, 0, {96, 3, 0, 0, 0}); cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 8, 0, {C5, 3, 0, 0, 0}); }},
     {"tone portamento on a silent channel in an OpenMPT module before 1.18 plays the note", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 1, 0, {C5, 1, 0, 0x3, 0x11}); cell(b, 3, 1, {C4, 1, 0xF4, 0, 0}); cell(b, 6, 0, {C4, 0, 0, 0x3, 0x08}); }},
@@ -373,6 +373,23 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.18.00.00";
          cell(b, 0, 0, {C4, 1, 0x20, 0, 0}); cell(b, 4, 0, {C5, 2, 0, 0x3, 0x10});
          for (int r = 5; r < 9; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00}); }},
+    {"second key-off while released, at speed 1", [](XmBuild& b) {
+         b.defaultSpeed = 1;
+         b.defaultTempo = 200;
+         XmBuildInstrument held = singleSampleInstrument(sawCycle(64, true));
+         held.volumeEnvelope.points = {{0, 64}, {2, 20}};
+         held.volumeEnvelope.flags = 3;
+         b.instruments.push_back(held);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 8, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 11, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"instrument number alone on a panning envelope resting at its sustain", [](XmBuild& b) {
+         b.defaultSpeed = 3;
+         XmBuildInstrument panned = singleSampleInstrument(sawCycle(64, true));
+         panned.panningEnvelope.points = {{0, 0}, {3, 64}, {6, 10}};
+         panned.panningEnvelope.flags = 3;
+         panned.panningEnvelope.sustainPoint = 1;
+         b.instruments.push_back(panned);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {0, 3, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
