@@ -70,6 +70,10 @@ const EffectCase kCases[] = {
          XmBuildSample s = sawCycle(4000, true); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0x9, 0x08}); cell(b, 4, 0, {C4, 3, 0, 0x9, 0x00}); cell(b, 8, 0, {C4, 3, 0, 0x9, 0x0C}); }},
+    {"forward loop shorter than the step stops the voice", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(64, true); s.loopStart = 8; s.loopLength = 2;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {96, 3, 0, 0, 0}); cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 8, 0, {C5, 3, 0, 0, 0}); }},
     {"note cut and note delay", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xE, 0xC3}); cell(b, 2, 0, {E4, 1, 0, 0xE, 0xD2}); cell(b, 4, 0, {G4, 1, 0, 0xE, 0xD4});
          cell(b, 6, 0, {C4, 1, 0, 0xE, 0xC0}); }},
