@@ -93,7 +93,9 @@ def read_faults(path):
 
 
 def sync_tree():
-    """Brings the copy up to date with the project, keeping mtimes of unchanged files."""
+    """Brings the copy up to date with the project. Unchanged files keep their
+    times; a changed file is written afresh, so it is newer than anything the
+    copy's trees built from its old text."""
     os.makedirs(TREE, exist_ok=True)
     wanted = set()
     for dirpath, dirnames, filenames in os.walk(ROOT):
@@ -110,14 +112,12 @@ def sync_tree():
             if os.path.islink(src):
                 continue
             if os.path.exists(dst):
-                s, d = os.stat(src), os.stat(dst)
-                if s.st_size == d.st_size and int(s.st_mtime) == int(d.st_mtime):
-                    continue
                 with open(src, "rb") as a, open(dst, "rb") as b:
                     if a.read() == b.read():
                         continue
             os.makedirs(os.path.dirname(dst), exist_ok=True)
-            shutil.copy2(src, dst)
+            shutil.copyfile(src, dst)
+            shutil.copymode(src, dst)
     for dirpath, dirnames, filenames in os.walk(TREE):
         rel_dir = os.path.relpath(dirpath, TREE)
         if rel_dir == ".":
@@ -161,7 +161,7 @@ def configure(need_win, log):
 
 def ctest(tree, regex, log):
     """0: all passed; 1: some failed; 3: no test matched."""
-    cmd = ["ctest", "--test-dir", tree, "-R", regex, "-j", JOBS, "--timeout", "300"]
+    cmd = ["ctest", "--test-dir", tree, "-R", regex, "-j", JOBS, "--timeout", "300", "--output-on-failure"]
     with open(log, "a", encoding="utf-8") as out:
         out.write(f"\n$ {' '.join(cmd)}\n")
         out.flush()
@@ -219,7 +219,7 @@ def main():
         regexes = sorted({f[key] for f in faults if key in f})
         if not regexes:
             continue
-        result = ctest(tree, "|".join(f"({r})" for r in regexes), log)
+        result = ctest(tree, "|".join(regexes), log)  # alternation binds loosest: no groups needed
         if result != 0:
             fail(f"the {key} tests fail before any fault is planted (see {log})")
 

@@ -121,6 +121,20 @@ void multiplyCurrent(const Matrix& by)
     top = multiply(top, by);
 }
 
+// The colour turned by 10 degrees of hue: a rotation about the grey axis, clamped.
+void turnHue(float* rgb)
+{
+    const float c = std::cos(10.0f * 3.14159265f / 180.0f);
+    const float s = std::sin(10.0f * 3.14159265f / 180.0f);
+    const float a = (1.0f - c) / 3.0f + c;
+    const float b = (1.0f - c) / 3.0f - s * 0.57735027f;
+    const float d = (1.0f - c) / 3.0f + s * 0.57735027f;
+    const float in[3] = {rgb[0], rgb[1], rgb[2]};
+    const float turned[3] = {a * in[0] + b * in[1] + d * in[2], d * in[0] + a * in[1] + b * in[2],
+                             b * in[0] + d * in[1] + a * in[2]};
+    for (int i = 0; i < 3; ++i) rgb[i] = turned[i] < 0.0f ? 0.0f : turned[i] > 1.0f ? 1.0f : turned[i];
+}
+
 void submit()
 {
     if (runCount > 0) qm_gl_draw(vertices, vertexCount, runs, runCount);
@@ -182,44 +196,40 @@ float webGlCubeCentreY(int32_t index)
     return index >= 0 && index < state.cubeCount ? state.cubeCentre[index][1] : 0.0f;
 }
 
-void GLAPIENTRY glClearDepth(GLclampd depth)
+void QM_GL_API glClearDepth(GLclampd depth)
 {
     initialiseOnce();
     state.clearDepth = static_cast<float>(depth < 0.0 ? 0.0 : depth > 1.0 ? 1.0 : depth);
 }
 
-void GLAPIENTRY glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a)
+void QM_GL_API glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a)
 {
     initialiseOnce();
     const float in[4] = {r, g, b, a};
     for (int i = 0; i < 4; ++i) state.clearColour[i] = in[i] < 0.0f ? 0.0f : in[i] > 1.0f ? 1.0f : in[i];
 }
 
-void GLAPIENTRY glEnable(GLenum cap)
+namespace {
+
+// glEnable and glDisable: the depth test and line smoothing are the capabilities kept.
+void setCapability(GLenum cap, bool on)
 {
     initialiseOnce();
-    if (cap == GL_DEPTH_TEST && !state.depthTest) {
+    if (cap == GL_DEPTH_TEST && state.depthTest != on) {
         submit();
-        state.depthTest = true;
+        state.depthTest = on;
         qm_gl_depth(state.depthTest, state.depthWrite);
     } else if (cap == GL_LINE_SMOOTH) {
-        state.lineSmooth = true;
+        state.lineSmooth = on;
     }
 }
 
-void GLAPIENTRY glDisable(GLenum cap)
-{
-    initialiseOnce();
-    if (cap == GL_DEPTH_TEST && state.depthTest) {
-        submit();
-        state.depthTest = false;
-        qm_gl_depth(state.depthTest, state.depthWrite);
-    } else if (cap == GL_LINE_SMOOTH) {
-        state.lineSmooth = false;
-    }
-}
+}  // namespace
 
-void GLAPIENTRY glDepthMask(GLboolean flag)
+void QM_GL_API glEnable(GLenum cap) { setCapability(cap, true); }
+void QM_GL_API glDisable(GLenum cap) { setCapability(cap, false); }
+
+void QM_GL_API glDepthMask(GLboolean flag)
 {
     initialiseOnce();
     const bool write = flag != GL_FALSE;
@@ -229,18 +239,18 @@ void GLAPIENTRY glDepthMask(GLboolean flag)
     qm_gl_depth(state.depthTest, state.depthWrite);
 }
 
-void GLAPIENTRY glMatrixMode(GLenum mode)
+void QM_GL_API glMatrixMode(GLenum mode)
 {
     initialiseOnce();
     if (mode == GL_MODELVIEW || mode == GL_PROJECTION) state.matrixMode = mode;
 }
 
-void GLAPIENTRY glLoadIdentity(void)
+void QM_GL_API glLoadIdentity(void)
 {
     current() = identity();
 }
 
-void GLAPIENTRY glPushMatrix(void)
+void QM_GL_API glPushMatrix(void)
 {
     initialiseOnce();
     // A full stack ignores the call, as GL does (with GL_STACK_OVERFLOW).
@@ -255,7 +265,7 @@ void GLAPIENTRY glPushMatrix(void)
     }
 }
 
-void GLAPIENTRY glPopMatrix(void)
+void QM_GL_API glPopMatrix(void)
 {
     initialiseOnce();
     state.combinedStale = true;
@@ -266,7 +276,7 @@ void GLAPIENTRY glPopMatrix(void)
     }
 }
 
-void GLAPIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z)
+void QM_GL_API glTranslatef(GLfloat x, GLfloat y, GLfloat z)
 {
     Matrix t = identity();
     t.m[12] = x;
@@ -275,7 +285,7 @@ void GLAPIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z)
     multiplyCurrent(t);
 }
 
-void GLAPIENTRY glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
+void QM_GL_API glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
     const float length = std::sqrt(x * x + y * y + z * z);
     if (length == 0.0f) return;
@@ -299,7 +309,7 @@ void GLAPIENTRY glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
     multiplyCurrent(r);
 }
 
-void GLAPIENTRY glFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
+void QM_GL_API glFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
                           GLdouble zFar)
 {
     if (zNear <= 0.0 || zFar <= 0.0 || left == right || bottom == top || zNear == zFar) return;
@@ -317,7 +327,7 @@ void GLAPIENTRY glFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdoub
     multiplyCurrent(m);
 }
 
-void GLAPIENTRY glClear(GLbitfield mask)
+void QM_GL_API glClear(GLbitfield mask)
 {
     initialiseOnce();
     if (!state.recording) return;
@@ -328,7 +338,7 @@ void GLAPIENTRY glClear(GLbitfield mask)
                 state.clearColour[2], state.clearColour[3], state.clearDepth);
 }
 
-void GLAPIENTRY glLineWidth(GLfloat width)
+void QM_GL_API glLineWidth(GLfloat width)
 {
     initialiseOnce();
     if (width <= 0.0f || width == state.lineWidth) return;
@@ -337,14 +347,14 @@ void GLAPIENTRY glLineWidth(GLfloat width)
     qm_gl_line_width(width);
 }
 
-void GLAPIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+void QM_GL_API glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
     initialiseOnce();
     submit();
     qm_gl_viewport(x, y, width, height);
 }
 
-void GLAPIENTRY glBegin(GLenum mode)
+void QM_GL_API glBegin(GLenum mode)
 {
     initialiseOnce();
     state.primitive = mode == GL_QUADS || mode == GL_LINES || mode == GL_TRIANGLES ? mode : 0;
@@ -359,7 +369,7 @@ void GLAPIENTRY glBegin(GLenum mode)
     }
 }
 
-void GLAPIENTRY glEnd(void)
+void QM_GL_API glEnd(void)
 {
     if (state.primitive == GL_QUADS && state.recording && state.cubeVertices > 0) {
         if (state.cubeCount < kMaxCubes) {
@@ -372,7 +382,7 @@ void GLAPIENTRY glEnd(void)
     state.pendingCount = 0;
 }
 
-void GLAPIENTRY glColor3f(GLfloat r, GLfloat g, GLfloat b)
+void QM_GL_API glColor3f(GLfloat r, GLfloat g, GLfloat b)
 {
     initialiseOnce();
     // GL clamps colours to 0..1 before they reach the framebuffer.
@@ -380,7 +390,7 @@ void GLAPIENTRY glColor3f(GLfloat r, GLfloat g, GLfloat b)
     for (int i = 0; i < 3; ++i) state.colour[i] = in[i] < 0.0f ? 0.0f : in[i] > 1.0f ? 1.0f : in[i];
 }
 
-void GLAPIENTRY glVertex3f(GLfloat x, GLfloat y, GLfloat z)
+void QM_GL_API glVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
     if (state.primitive == 0 || !state.recording) return;
     if (state.fault == kFaultShiftCube) {
@@ -393,15 +403,10 @@ void GLAPIENTRY glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     for (int row = 0; row < 4; ++row) {
         out[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
     }
-    if (state.fault == kFaultColourShift) {
-        out[4] = state.colour[1];
-        out[5] = state.colour[2];
-        out[6] = state.colour[0];
-    } else {
-        out[4] = state.colour[0];
-        out[5] = state.colour[1];
-        out[6] = state.colour[2];
-    }
+    out[4] = state.colour[0];
+    out[5] = state.colour[1];
+    out[6] = state.colour[2];
+    if (state.fault == kFaultColourShift) turnHue(out + 4);
     if (state.primitive == GL_QUADS && out[3] > 0.0f) {
         state.cubeSum[0] += out[0] / out[3];
         state.cubeSum[1] += out[1] / out[3];

@@ -183,9 +183,18 @@ TEST_F(SetupDialogTest, OkStoresTheChosenSettings)
         UINT fullscreen, widescreen;
         DisplaySettings expected;
     };
+    // Every entry once, with the boxes in each of their four states.
     static const Row rows[] = {
-        {2, BST_UNCHECKED, BST_CHECKED, {1024, 768, 0, 1}},
+        {0, BST_CHECKED, BST_CHECKED, {640, 480, 1, 1}},
         {1, BST_CHECKED, BST_UNCHECKED, {800, 600, 1, 0}},
+        {2, BST_UNCHECKED, BST_CHECKED, {1024, 768, 0, 1}},
+        {3, BST_UNCHECKED, BST_UNCHECKED, {1152, 864, 0, 0}},
+        {4, BST_CHECKED, BST_UNCHECKED, {1200, 800, 1, 0}},
+        {5, BST_CHECKED, BST_CHECKED, {1280, 720, 1, 1}},
+        {6, BST_UNCHECKED, BST_UNCHECKED, {1360, 768, 0, 0}},
+        {7, BST_CHECKED, BST_CHECKED, {1600, 900, 1, 1}},
+        {8, BST_UNCHECKED, BST_CHECKED, {1680, 1050, 0, 1}},
+        {9, BST_CHECKED, BST_UNCHECKED, {1920, 1080, 1, 0}},
         {10, BST_UNCHECKED, BST_UNCHECKED, {1920, 1200, 0, 0}},
     };
     static const Row* current = nullptr;

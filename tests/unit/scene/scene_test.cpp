@@ -13,6 +13,10 @@
 #include "support/module_table.hpp"
 #include "support/xm_builder.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // This program's own heap (the linker takes it before the platform's): it counts
 // the bytes asked for, so a report can tell whether anything was built before it.
 namespace {
@@ -86,16 +90,17 @@ TEST(SceneInit, BuildsTheWheelBeforeTheScrollerSoLettersStartAtTheirPicks)
     for (int32_t i = 0; i < 6; ++i) {
         EXPECT_EQ(s.letters[i].colourCursor, picks[i]) << "letter " << i;
     }
-    ASSERT_NE(s.wheel, nullptr);
-    EXPECT_EQ(s.wheel->entryCount, kColourWheelEntries);
-    EXPECT_EQ(s.letters[0].wheel, s.wheel);
+    const ColourWheel* wheel = s.letters[0].wheel;
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->entryCount, kColourWheelEntries);
+    for (int32_t i = 1; i < s.letterCount; ++i) ASSERT_EQ(s.letters[i].wheel, wheel) << "letter " << i;
     // One pick per letter: the generator has stepped twice per letter.
     uint32_t state = 0;
     for (int32_t i = 0; i < s.letterCount; ++i) {
         stepRandom(state);
         state += 1u;
     }
-    EXPECT_EQ(s.wheel->randomState, state);
+    EXPECT_EQ(wheel->randomState, state);
 }
 
 TEST(SceneInit, HandsMusicResource108ToThePlayer)
@@ -109,7 +114,14 @@ TEST(SceneInit, HandsMusicResource108ToThePlayer)
     const ProgressReporter reporter = {nullptr, nullptr};
     const DisplaySettings settings = {};
     glRecorderReset();
-    ASSERT_TRUE(sceneInit(reporter, settings));
+    {
+        // The song that starts playing lives as long as the process, as in the
+        // program, so the leak checker is told to let it be.
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler songLivesOn;
+#endif
+        ASSERT_TRUE(sceneInit(reporter, settings));
+    }
     ASSERT_EQ(moduleLookupCount(), 1) << "the music is looked up once";
     EXPECT_EQ(moduleLookupAt(0), 108);
     // The music starts last, once the GL state is set.
