@@ -266,7 +266,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         // plain note; on its first tick it only takes the note and its
         // sample, silent until a retrigger starts them.
         const bool silentChannel = c.period == 0;
-        const bool plainNote = silentChannel && (delayed || !s.profile.silentPortaNote);
+        // A note a delay plays again is no portamento target either.
+        const bool plainNote = replayed || (silentChannel && (delayed || !s.profile.silentPortaNote));
         if (tonePortaOnRow(cell) && !plainNote) {
             if (silentChannel) takeSilentNote(s, c, note, cell);
             else if (instrument && !s.profile.portaKeepsSample) portaOntoSample(s, c, note);
