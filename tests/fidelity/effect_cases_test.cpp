@@ -379,7 +379,7 @@ const EffectCase kCases[] = {
          panned.panningEnvelope.sustainPoint = 1;
          b.instruments.push_back(panned);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {0, 3, 0, 0, 0}); }},
-    {"note after the same instrument named alone restarts a fadeout", [](XmBuild& b) {
+    {"note after the sounding instrument named alone pauses its fadeout", [](XmBuild& b) {
          b.defaultSpeed = 2;
          b.patterns[0].rows = 24;
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
@@ -388,7 +388,7 @@ const EffectCase kCases[] = {
          fading.fadeout = 1062;
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); cell(b, 8, 0, {kKeyOff, 0, 0, 0, 0});
-         cell(b, 13, 0, {E4, 0, 0, 0, 0}); }},
+         cell(b, 13, 0, {E4, 0, 0, 0, 0}); cell(b, 17, 0, {kKeyOff, 0, 0, 0, 0}); }},
     {"tone portamento on a silent channel in an OpenMPT module before 1.18 plays the note", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 1, 0, {C5, 1, 0, 0x3, 0x11}); cell(b, 3, 1, {C4, 1, 0xF4, 0, 0}); cell(b, 6, 0, {C4, 0, 0, 0x3, 0x08}); }},
