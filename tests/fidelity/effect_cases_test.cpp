@@ -396,6 +396,16 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.18.00.00";
          cell(b, 0, 0, {C4, 1, 0x20, 0, 0}); cell(b, 4, 0, {C5, 2, 0, 0x3, 0x10});
          for (int r = 5; r < 9; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00}); }},
+    {"Lxx onto the envelope loop's end runs past it", [](XmBuild& b) {
+         b.defaultSpeed = 2;
+         b.patterns[0].rows = 24;
+         XmBuildInstrument looped = singleSampleInstrument(sawCycle(64, true));
+         looped.volumeEnvelope.points = {{0, 49}, {3, 12}, {4, 4}, {7, 35}, {13, 27}, {20, 60}};
+         looped.volumeEnvelope.flags = 5;
+         looped.volumeEnvelope.loopStart = 2;
+         looped.volumeEnvelope.loopEnd = 4;
+         b.instruments.push_back(looped);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {0, 0, 0, 0x15, 13}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
