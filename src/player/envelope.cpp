@@ -53,9 +53,11 @@ int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool k
     if (state.frozen) return envelopeValueAt(envelope, state.tick);
     const bool holding = !keyOff && envelopeAtSustain(state, envelope);
     if (!holding) {
-        if (!state.stopped) ++state.tick;
+        // One resting at its last point (reached past a loop's end) stays there.
+        const bool moved = !state.stopped;
+        if (moved) ++state.tick;
         state.stopped = 0;
-        if (envelope.loop && envelope.loopEnd < count && envelope.loopStart <= envelope.loopEnd) {
+        if (moved && envelope.loop && envelope.loopEnd < count && envelope.loopStart <= envelope.loopEnd) {
             const int32_t end = envelope.frame[envelope.loopEnd];
             // A released note whose sustain point is the loop end plays on past it.
             const bool released = keyOff && envelope.sustain && envelope.sustainPoint == envelope.loopEnd;

@@ -406,6 +406,16 @@ const EffectCase kCases[] = {
          looped.volumeEnvelope.loopEnd = 4;
          b.instruments.push_back(looped);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {0, 0, 0, 0x15, 13}); }},
+    {"envelope set past a loop ending on its last point rests there", [](XmBuild& b) {
+         b.defaultSpeed = 2;
+         b.patterns[0].rows = 24;
+         XmBuildInstrument looped = singleSampleInstrument(sawCycle(64, true));
+         looped.volumeEnvelope.points = {{0, 49}, {3, 12}, {4, 4}, {7, 35}, {13, 27}};
+         looped.volumeEnvelope.flags = 5;
+         looped.volumeEnvelope.loopStart = 2;
+         looped.volumeEnvelope.loopEnd = 4;
+         b.instruments.push_back(looped);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {0, 0, 0, 0x15, 17}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
