@@ -67,6 +67,14 @@ Region findRegion(MixVoice& v)
     int64_t i = static_cast<int64_t>(v.position >> 32);
     if (v.loopType == kXmForwardLoop) {
         if (i >= le) {
+            // A step longer than the loop that carries the position from inside
+            // the loop past its end by more than one loop length finds no frame
+            // to play: the voice stops, as libopenmpt stops it, rather than
+            // sounding the loop's few frames as a loud constant level.
+            const uint64_t end = static_cast<uint64_t>(le) << 32;
+            const uint64_t loop = static_cast<uint64_t>(len) << 32;
+            const uint64_t previous = v.position >= v.step ? v.position - v.step : 0;
+            if (previous < end && v.position - loop >= end) return {Run::kEnded, nullptr, 0, 0, 0};
             const uint64_t start = static_cast<uint64_t>(ls) << 32;
             v.position = start + (v.position - start) % (static_cast<uint64_t>(len) << 32);
             i = static_cast<int64_t>(v.position >> 32);
@@ -217,7 +225,8 @@ void endVoice(MixVoice& v)
     int64_t i = static_cast<int64_t>(previous >> 32);
     if (i > v.length - 1) i = v.length - 1;
     if (i < 0) i = 0;
-    const int32_t next = i + 1 < v.length ? v.data[i + 1] : v.data[i];
+    int32_t next = i + 1 < v.length ? v.data[i + 1] : v.data[i];
+    if (v.loopType == kXmForwardLoop && i == v.loopStart + v.loopLength - 1) next = v.data[v.loopStart];
     const int32_t last = interpolate(v.data[i], next, previous);
     v.tailLeft += ((last * (v.gainLeft >> kGainShift)) >> 16) * 256;
     v.tailRight += ((last * (v.gainRight >> kGainShift)) >> 16) * 256;

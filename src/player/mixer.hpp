@@ -20,7 +20,9 @@
 // turns). With lateTurn (modules OpenMPT wrote before 1.30.00.54, as
 // libopenmpt plays them) a step that lands a whole frame or more past the loop
 // end turns one frame later. A sample without a loop that runs out leaves its
-// last level as an offset decaying by 1/256 a frame, so it does not click.
+// last level as an offset decaying by 1/256 a frame, so it does not click; so
+// does a forward loop shorter than the step once a step from inside it lands
+// more than a loop length past its end (libopenmpt stops such a voice).
 // Nothing here allocates.
 #pragma once
 

@@ -222,6 +222,13 @@ void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
     if (mute && !envelope) setChannelVolume(c, 0);
 }
 
+void takeDelayedPortaTarget(ReplayState& s, ReplayChannel& c, const XmCell& cell)
+{
+    if (cell.note < 1 || cell.note > 96 || !tonePortaOnRow(cell) || c.period == 0) return;
+    if ((cell.volume >> 4) == kVolumeColumnTonePorta && (cell.volume & 0x0F)) c.portaSpeed = (cell.volume & 0x0F) << 6;
+    setPortaTarget(s, c, cell.note);
+}
+
 void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
 {
     if (!c.sample) return;

@@ -70,6 +70,10 @@ const EffectCase kCases[] = {
          XmBuildSample s = sawCycle(4000, true); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0x9, 0x08}); cell(b, 4, 0, {C4, 3, 0, 0x9, 0x00}); cell(b, 8, 0, {C4, 3, 0, 0x9, 0x0C}); }},
+    {"forward loop shorter than the step stops the voice", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(64, true); s.loopStart = 8; s.loopLength = 2;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {96, 3, 0, 0, 0}); cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 8, 0, {C5, 3, 0, 0, 0}); }},
     {"note cut and note delay", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xE, 0xC3}); cell(b, 2, 0, {E4, 1, 0, 0xE, 0xD2}); cell(b, 4, 0, {G4, 1, 0, 0xE, 0xD4});
          cell(b, 6, 0, {C4, 1, 0, 0xE, 0xC0}); }},
@@ -416,6 +420,9 @@ const EffectCase kCases[] = {
          looped.volumeEnvelope.loopEnd = 4;
          b.instruments.push_back(looped);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {0, 0, 0, 0x15, 17}); }},
+    {"tone portamento next to a note delay slides to its target from the row's second tick", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0xF2, 0xE, 0xD4}); cell(b, 6, 0, {C4, 0, 0xF2, 0xE, 0xD2});
+         cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 8, 1, {C5, 0, 0, 0x3, 0x08}); cell(b, 9, 1, {G4, 0, 0, 0x3, 0x00}); cell(b, 9, 0, {0, 0, 0, 0xE, 0xD3}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

@@ -220,6 +220,33 @@ TEST(Mixer, UnloopedSampleEndsAndItsLastLevelDecaysWithoutAClick)
     EXPECT_EQ(out[2 * 150 + 1], 0);
 }
 
+TEST(Mixer, ForwardLoopShorterThanTheStepStopsOnceAStepOvershootsItByALoopLength)
+{
+    ConstantSample s(64, 4000);
+    s.sample.loopStart = 10;
+    s.sample.loopLength = 2;
+    s.sample.loopType = kXmForwardLoop;
+    auto framesPlayed = [&](uint64_t step) {
+        MixVoice v = {};
+        startVoice(v, s.sample, 0);
+        setVoiceStep(v, step);
+        v.gainLeft = v.targetLeft = 16384 << 8;
+        std::vector<int32_t> sink(2);
+        int32_t played = 0;
+        while (voiceActive(v) && played < 1000) {
+            mixVoices(&v, 1, sink.data(), 1);
+            if (voiceActive(v)) ++played;
+        }
+        return played;
+    };
+    // 2.84 frames a step: 0, 2.84, 5.68, 8.52, 11.36 (in the loop), then 14.2,
+    // still past the loop's end after one wrap (12.2): the voice stops there.
+    EXPECT_EQ(framesPlayed(uint64_t(2.84 * 4294967296.0)), 5);
+    // A step within the loop's length wraps for good.
+    EXPECT_EQ(framesPlayed(uint64_t(1.9 * 4294967296.0)), 1000);
+    EXPECT_EQ(framesPlayed(uint64_t(2) << 32), 1000);
+}
+
 TEST(Mixer, SaturatesTo16Bits)
 {
     const int32_t acc[6] = {40000, -40000, 32767, -32768, 12, -12};
