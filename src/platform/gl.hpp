@@ -1,4 +1,4 @@
-// gl: the OpenGL 1.1 names the scene is written against, and the few more its stand-ins know.
+// gl: the OpenGL 1.1 names the scene is written against, and the few more the native stand-ins know.
 //
 //   glBegin(GL_QUADS); glVertex3f(x, y, z); ... glEnd();
 //
@@ -29,7 +29,6 @@ typedef double GLclampd;
 #define GL_FALSE 0
 #define GL_TRUE 1
 #define GL_LINES 0x0001
-#define GL_TRIANGLES 0x0004
 #define GL_QUADS 0x0007
 #define GL_DEPTH_BUFFER_BIT 0x00000100
 #define GL_STENCIL_BUFFER_BIT 0x00000400

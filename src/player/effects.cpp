@@ -348,7 +348,11 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
 {
     const XmCell& cell = c.cell;
     const uint8_t p = cell.parameter;
-    volumeColumnLaterTick(s, c, cell.volume);
+    // On the tick a delayed note starts, the volume column's tone portamento
+    // slides from the target that note sets, after it.
+    const bool delayedNoteNow = cell.effect == kEffectExx && (p >> 4) == kEDxNoteDelay && (p & 0x0F) == tick;
+    const bool portaAfterNote = delayedNoteNow && (cell.volume >> 4) == kVolumeColumnTonePorta;
+    if (!portaAfterNote) volumeColumnLaterTick(s, c, cell.volume);
     switch (cell.effect) {
         case kEffect0xx: arpeggio(s, c, p, tick); break;
         case kEffect1xx: portaUp(c, c.portaUpSpeed << 2); break;
@@ -375,4 +379,5 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
         case kEffectTxx: tremor(c); break;
         default: break;
     }
+    if (portaAfterNote) volumeColumnLaterTick(s, c, cell.volume);
 }

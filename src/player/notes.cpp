@@ -182,14 +182,15 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
     }
     c.defaultsPending = 0;
     // A note holds the envelopes at their sustain again, but a fadeout once
-    // begun runs on. One that brings in the sample of another instrument
-    // (named alone before) takes that instrument's envelopes from where they
-    // stand and starts its fadeout afresh.
+    // begun runs on. One after an instrument named alone (since the last
+    // note) takes that instrument's envelopes from where they stand and
+    // starts its fadeout afresh, whichever instrument it was.
     c.keyOff = 0;
-    if (!instrument && c.instrument && c.instrument != sounding) {
+    if (!instrument && c.instrument && (c.instrument != sounding || c.loneNumberPending)) {
         c.fading = 0;
         c.fadeoutVolume = 32768;
     }
+    c.loneNumberPending = 0;
 }
 
 // With a key-off the instrument only sets volume and panning; otherwise (a
@@ -202,7 +203,10 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
     if (note != kXmKeyOff) startInstrument(c);
     // A lone number takes a frozen panning envelope back to its start, where
     // it stays frozen; only a note with a number sets it going again.
-    if (!note) c.panningEnvelope.frozen = panningFrozen;
+    if (!note) {
+        c.panningEnvelope.frozen = panningFrozen;
+        c.loneNumberPending = 1;
+    }
     // Where the profile says so a lone number leaves the key released (its
     // fadeout stopped all the same); in FT2 it presses it again.
     if (!note && s.profile.loneInstrumentKeepsKeyOff) c.keyOff = released;
@@ -219,6 +223,13 @@ void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
     c.fading = 1;
     // Without a volume envelope a key-off mutes the note at once.
     if (mute && !envelope) setChannelVolume(c, 0);
+}
+
+void takeDelayedPortaTarget(ReplayState& s, ReplayChannel& c, const XmCell& cell)
+{
+    if (cell.note < 1 || cell.note > 96 || !tonePortaOnRow(cell) || c.period == 0) return;
+    if ((cell.volume >> 4) == kVolumeColumnTonePorta && (cell.volume & 0x0F)) c.portaSpeed = (cell.volume & 0x0F) << 6;
+    setPortaTarget(s, c, cell.note);
 }
 
 void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
@@ -262,7 +273,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         // plain note; on its first tick it only takes the note and its
         // sample, silent until a retrigger starts them.
         const bool silentChannel = c.period == 0;
-        const bool plainNote = silentChannel && (delayed || !s.profile.silentPortaNote);
+        // A note a delay plays again is no portamento target either.
+        const bool plainNote = replayed || (silentChannel && (delayed || !s.profile.silentPortaNote));
         if (tonePortaOnRow(cell) && !plainNote) {
             if (silentChannel) takeSilentNote(s, c, note, cell);
             else if (instrument && !s.profile.portaKeepsSample) portaOntoSample(s, c, note);

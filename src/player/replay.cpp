@@ -21,6 +21,7 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     c.cell = cell;
     const bool delay = cell.effect == kEffectExx && (cell.parameter >> 4) == kEDxNoteDelay && (cell.parameter & 0xF);
     if (!delay) processNote(s, c, cell, false);
+    if (delay) takeDelayedPortaTarget(s, c, cell);
     effectFirstTick(s, c, cell);
     // A row without a vibrato sounds the plain period again.
     const bool vibratoEffect = cell.effect == kEffect4xx || cell.effect == kEffect6xx;

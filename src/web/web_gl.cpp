@@ -15,6 +15,9 @@ void qm_gl_viewport(int32_t x, int32_t y, int32_t width, int32_t height);
 
 namespace {
 
+// GL 1.1's triangle mode: the scene draws none, but the layer takes it.
+constexpr GLenum GL_TRIANGLES = 0x0004;
+
 constexpr int32_t kFloatsPerVertex = 7;      // clip x, y, z, w; red, green, blue
 constexpr int32_t kBatchVertices = 65536;    // flushed early when full, order kept
 constexpr int32_t kMaxRuns = 8192;
@@ -209,29 +212,25 @@ void QM_GL_API glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a)
     for (int i = 0; i < 4; ++i) state.clearColour[i] = in[i] < 0.0f ? 0.0f : in[i] > 1.0f ? 1.0f : in[i];
 }
 
-void QM_GL_API glEnable(GLenum cap)
+namespace {
+
+// glEnable and glDisable: the depth test and line smoothing are the capabilities kept.
+void setCapability(GLenum cap, bool on)
 {
     initialiseOnce();
-    if (cap == GL_DEPTH_TEST && !state.depthTest) {
+    if (cap == GL_DEPTH_TEST && state.depthTest != on) {
         submit();
-        state.depthTest = true;
+        state.depthTest = on;
         qm_gl_depth(state.depthTest, state.depthWrite);
     } else if (cap == GL_LINE_SMOOTH) {
-        state.lineSmooth = true;
+        state.lineSmooth = on;
     }
 }
 
-void QM_GL_API glDisable(GLenum cap)
-{
-    initialiseOnce();
-    if (cap == GL_DEPTH_TEST && state.depthTest) {
-        submit();
-        state.depthTest = false;
-        qm_gl_depth(state.depthTest, state.depthWrite);
-    } else if (cap == GL_LINE_SMOOTH) {
-        state.lineSmooth = false;
-    }
-}
+}  // namespace
+
+void QM_GL_API glEnable(GLenum cap) { setCapability(cap, true); }
+void QM_GL_API glDisable(GLenum cap) { setCapability(cap, false); }
 
 void QM_GL_API glDepthMask(GLboolean flag)
 {

@@ -373,13 +373,6 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 7, 0, {0, 3, 0, 0, 0});
          cell(b, 11, 0, {0, 3, 0, 0xE, 0x90}); }},
-    {"tone portamento on a silent channel in an OpenMPT module before 1.18 plays the note", [](XmBuild& b) {
-         b.trackerName = "OpenMPT 1.17.02.54";
-         cell(b, 1, 0, {C5, 1, 0, 0x3, 0x11}); cell(b, 3, 1, {C4, 1, 0xF4, 0, 0}); cell(b, 6, 0, {C4, 0, 0, 0x3, 0x08}); }},
-    {"tone portamento onto another instrument in an OpenMPT module before 1.19 starts its sample", [](XmBuild& b) {
-         b.trackerName = "OpenMPT 1.18.00.00";
-         cell(b, 0, 0, {C4, 1, 0x20, 0, 0}); cell(b, 4, 0, {C5, 2, 0, 0x3, 0x10});
-         for (int r = 5; r < 9; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00}); }},
     {"second key-off while released, at speed 1", [](XmBuild& b) {
          b.defaultSpeed = 1;
          b.defaultTempo = 200;
@@ -397,6 +390,28 @@ const EffectCase kCases[] = {
          panned.panningEnvelope.sustainPoint = 1;
          b.instruments.push_back(panned);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {0, 3, 0, 0, 0}); }},
+    {"note after the same instrument named alone restarts a fadeout", [](XmBuild& b) {
+         b.defaultSpeed = 2;
+         b.patterns[0].rows = 24;
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.volumeEnvelope.points = {{0, 40}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 1062;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); cell(b, 8, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 13, 0, {E4, 0, 0, 0, 0}); }},
+    {"tone portamento on a silent channel in an OpenMPT module before 1.18 plays the note", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 1, 0, {C5, 1, 0, 0x3, 0x11}); cell(b, 3, 1, {C4, 1, 0xF4, 0, 0}); cell(b, 6, 0, {C4, 0, 0, 0x3, 0x08}); }},
+    {"tone portamento onto another instrument in an OpenMPT module before 1.19 starts its sample", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.18.00.00";
+         cell(b, 0, 0, {C4, 1, 0x20, 0, 0}); cell(b, 4, 0, {C5, 2, 0, 0x3, 0x10});
+         for (int r = 5; r < 9; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00}); }},
+    {"tone portamento next to a note delay slides to its target from the row's second tick", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0xF2, 0xE, 0xD4}); cell(b, 6, 0, {C4, 0, 0xF2, 0xE, 0xD2});
+         cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 8, 1, {C5, 0, 0, 0x3, 0x08}); cell(b, 9, 1, {G4, 0, 0, 0x3, 0x00}); cell(b, 9, 0, {0, 0, 0, 0xE, 0xD3}); }},
+    {"note delay without a note beside a volume-column portamento plays the note again", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0xF7, 0xE, 0xD3}); cell(b, 4, 0, {0, 0, 0xF2, 0xE, 0xD1}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

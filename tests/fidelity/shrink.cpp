@@ -264,11 +264,15 @@ void removeEnvelopePoint(XmBuildEnvelope& e, int32_t point)
     if (e.points.empty()) e = XmBuildEnvelope{};
 }
 
-// Each simplification of one instrument, as a function of its index k:
-// returns false when k is past the instrument's simplifications.
+// Every simplification of the header, the instruments and the samples, in order.
 template <typename Visit>
 void forEachSetting(XmBuild& b, Visit visit)
 {
+    // The header's choices, tried at their plainest: what stays is part of the difference.
+    if (!b.linearFrequencies) visit([&b] { b.linearFrequencies = true; });
+    if (b.defaultSpeed != 6) visit([&b] { b.defaultSpeed = 6; });
+    if (b.defaultTempo != 125) visit([&b] { b.defaultTempo = 125; });
+    if (b.restartPosition != 0) visit([&b] { b.restartPosition = 0; });
     for (XmBuildInstrument& ins : b.instruments) {
         for (XmBuildEnvelope* e : {&ins.volumeEnvelope, &ins.panningEnvelope}) {
             if (e->flags == 0 && e->points.empty()) continue;

@@ -5,9 +5,10 @@
 //
 // Delta debugging over the module's structure, never its bytes: orders,
 // channels, rows, instruments, samples, then every note, instrument number,
-// volume-column command and effect of every cell, then envelope points, the
-// envelopes' sustain and loops, fadeout, auto-vibrato and the samples'
-// settings. Each kind is tried in halves, then quarters, down to single items;
+// volume-column command and effect of every cell, then the header's frequency
+// table, speed, tempo and restart position (to linear, 6, 125 and 0), envelope
+// points, the envelopes' sustain and loops, fadeout, auto-vibrato and the
+// samples' settings. Each kind is tried in halves, then quarters, down to single items;
 // a removal stays when the predicate still holds. The passes repeat until one
 // of them removes nothing more, or maxTrials predicate calls are spent.
 // Patterns no order plays any more are dropped, and instrument and sample
