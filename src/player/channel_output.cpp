@@ -113,7 +113,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     // A tremor's silence outlasts volume commands until an instrument number
     // ends it (as libopenmpt plays it).
     const double volume = (c.tremorMuted ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 64.0) *
-                          (c.fadeoutVolume / 32768.0) * (s.globalVolume / 64.0) * s.profile.mixScale;
+                          ((c.fading ? c.fadeoutVolume : 32768) / 32768.0) * (s.globalVolume / 64.0) * s.profile.mixScale;
     voiceGain(volume, panning, static_cast<PanLaw>(s.profile.panLaw), o.gainLeft, o.gainRight);
     o.quickRamp = c.volumeSet;
     c.volumeSet = 0;

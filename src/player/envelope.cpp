@@ -6,6 +6,7 @@ void startEnvelope(EnvelopeState& state)
     state.stopped = 0;
     state.frozen = 0;
     state.parked = 0;
+    state.set = 0;
 }
 
 void setEnvelopeTick(EnvelopeState& state, int32_t tick)
@@ -15,6 +16,7 @@ void setEnvelopeTick(EnvelopeState& state, int32_t tick)
     state.tick = state.frozen ? tick : tick - 1;
     state.stopped = 0;
     state.parked = 0;
+    state.set = 1;
 }
 
 bool envelopeAtSustain(const EnvelopeState& state, const XmEnvelope& envelope)
@@ -51,13 +53,15 @@ int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool k
     if (state.frozen) return envelopeValueAt(envelope, state.tick);
     const bool holding = !keyOff && envelopeAtSustain(state, envelope);
     if (!holding) {
-        if (!state.stopped) ++state.tick;
+        // One resting at its last point (reached past a loop's end) stays there.
+        const bool moved = !state.stopped;
+        if (moved) ++state.tick;
         state.stopped = 0;
-        if (envelope.loop && envelope.loopEnd < count && envelope.loopStart <= envelope.loopEnd) {
+        if (moved && envelope.loop && envelope.loopEnd < count && envelope.loopStart <= envelope.loopEnd) {
             const int32_t end = envelope.frame[envelope.loopEnd];
             // A released note whose sustain point is the loop end plays on past it.
             const bool released = keyOff && envelope.sustain && envelope.sustainPoint == envelope.loopEnd;
-            if (state.tick == end && !released) state.tick = envelope.frame[envelope.loopStart];
+            if (state.tick == end && !released && !state.set) state.tick = envelope.frame[envelope.loopStart];
         }
         // At its last point the position stops, and the next advance reads that
         // point again: a note that switches to another instrument's envelope
@@ -68,6 +72,7 @@ int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool k
             state.stopped = 1;
         }
         state.parked = !keyOff ? 1 : 0;
+        state.set = 0;
     }
     return envelopeValueAt(envelope, state.tick);
 }

@@ -24,6 +24,7 @@ struct EnvelopeState {
     uint8_t stopped;  // at the last point: the next advance reads this tick again
     uint8_t frozen;   // stays at this tick (until started or set again)
     uint8_t parked;   // came to the sustain point with the key held
+    uint8_t set;      // an Lxx set the position: landing on the loop end does not loop
 };
 
 void startEnvelope(EnvelopeState& state);

@@ -182,13 +182,17 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
     }
     c.defaultsPending = 0;
     // A note holds the envelopes at their sustain again, but a fadeout once
-    // begun runs on. One after an instrument named alone (since the last
-    // note) takes that instrument's envelopes from where they stand and
-    // starts its fadeout afresh, whichever instrument it was.
+    // begun runs on. One that brings in the sample of another instrument
+    // (named alone before) takes that instrument's envelopes from where they
+    // stand and starts its fadeout afresh. After the sounding instrument was
+    // named alone, the fadeout pauses where it stands: the note sounds at
+    // full volume, and the next key-off fades on from there.
     c.keyOff = 0;
-    if (!instrument && c.instrument && (c.instrument != sounding || c.loneNumberPending)) {
+    if (!instrument && c.instrument && c.instrument != sounding) {
         c.fading = 0;
         c.fadeoutVolume = 32768;
+    } else if (!instrument && c.loneNumberPending) {
+        c.fading = 0;
     }
     c.loneNumberPending = 0;
 }

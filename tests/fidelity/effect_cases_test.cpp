@@ -390,7 +390,7 @@ const EffectCase kCases[] = {
          panned.panningEnvelope.sustainPoint = 1;
          b.instruments.push_back(panned);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {0, 3, 0, 0, 0}); }},
-    {"note after the same instrument named alone restarts a fadeout", [](XmBuild& b) {
+    {"note after the sounding instrument named alone pauses its fadeout", [](XmBuild& b) {
          b.defaultSpeed = 2;
          b.patterns[0].rows = 24;
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
@@ -399,7 +399,7 @@ const EffectCase kCases[] = {
          fading.fadeout = 1062;
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); cell(b, 8, 0, {kKeyOff, 0, 0, 0, 0});
-         cell(b, 13, 0, {E4, 0, 0, 0, 0}); }},
+         cell(b, 13, 0, {E4, 0, 0, 0, 0}); cell(b, 17, 0, {kKeyOff, 0, 0, 0, 0}); }},
     {"tone portamento on a silent channel in an OpenMPT module before 1.18 plays the note", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 1, 0, {C5, 1, 0, 0x3, 0x11}); cell(b, 3, 1, {C4, 1, 0xF4, 0, 0}); cell(b, 6, 0, {C4, 0, 0, 0x3, 0x08}); }},
@@ -412,6 +412,26 @@ const EffectCase kCases[] = {
          cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 8, 1, {C5, 0, 0, 0x3, 0x08}); cell(b, 9, 1, {G4, 0, 0, 0x3, 0x00}); cell(b, 9, 0, {0, 0, 0, 0xE, 0xD3}); }},
     {"note delay without a note beside a volume-column portamento plays the note again", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0xF7, 0xE, 0xD3}); cell(b, 4, 0, {0, 0, 0xF2, 0xE, 0xD1}); }},
+    {"Lxx onto the envelope loop's end runs past it", [](XmBuild& b) {
+         b.defaultSpeed = 2;
+         b.patterns[0].rows = 24;
+         XmBuildInstrument looped = singleSampleInstrument(sawCycle(64, true));
+         looped.volumeEnvelope.points = {{0, 49}, {3, 12}, {4, 4}, {7, 35}, {13, 27}, {20, 60}};
+         looped.volumeEnvelope.flags = 5;
+         looped.volumeEnvelope.loopStart = 2;
+         looped.volumeEnvelope.loopEnd = 4;
+         b.instruments.push_back(looped);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {0, 0, 0, 0x15, 13}); }},
+    {"envelope set past a loop ending on its last point rests there", [](XmBuild& b) {
+         b.defaultSpeed = 2;
+         b.patterns[0].rows = 24;
+         XmBuildInstrument looped = singleSampleInstrument(sawCycle(64, true));
+         looped.volumeEnvelope.points = {{0, 49}, {3, 12}, {4, 4}, {7, 35}, {13, 27}};
+         looped.volumeEnvelope.flags = 5;
+         looped.volumeEnvelope.loopStart = 2;
+         looped.volumeEnvelope.loopEnd = 4;
+         b.instruments.push_back(looped);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {0, 0, 0, 0x15, 17}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
