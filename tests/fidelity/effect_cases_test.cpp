@@ -439,6 +439,13 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(quiet));
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 3, 0, 0x3, 0x10}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {G4, 3, 0xF4, 0, 0}); cell(b, 5, 1, {C4, 0, 0, 0, 0}); }},
+    {"pattern break to a row the next pattern lacks starts it at row 0", [](XmBuild& b) {
+         b.orders = {0, 1, 0};
+         b.patterns.resize(2);
+         b.patterns[0].rows = 4;
+         b.patterns[1].rows = 2;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0xD, 0x56});
+         xmCell(b, 1, 0, 0) = {E4, 1, 0, 0, 0}; xmCell(b, 1, 1, 1) = {G4, 1, 0, 0xD, 0x30}; }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
