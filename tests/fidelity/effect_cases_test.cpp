@@ -446,6 +446,12 @@ const EffectCase kCases[] = {
          b.patterns[1].rows = 2;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0xD, 0x56});
          xmCell(b, 1, 0, 0) = {E4, 1, 0, 0, 0}; xmCell(b, 1, 1, 1) = {G4, 1, 0, 0xD, 0x30}; }},
+    {"multi-retrigger count runs on across an instrument number on another row", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(192, false); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         b.patterns[0].rows = 2;
+         b.orders = {0, 0, 0, 0};
+         cell(b, 0, 0, {25, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0xB6}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
