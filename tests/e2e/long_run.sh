@@ -5,11 +5,13 @@
 # process's working set, GDI objects and windows (its USER objects), and
 # /proc its memory: the private address space it has taken (VmData) and the
 # resident and anonymous parts of it; at the end, Escape. Then:
-#   - memory and objects: the first reading after a minute's warm-up against the
-#     last; flat means the GDI objects and windows unchanged and VmData grown by
-#     less than 1 MiB (resident memory is reported, not judged: zero-filled
-#     blocks taken at start-up become resident only as the scroll first touches
-#     them);
+#   - memory and objects: the reading at half the run against the last; flat
+#     means the GDI objects and windows unchanged and VmData grown by less than
+#     1 MiB. The first half is the warm-up: the GL driver's buffers grow with the
+#     most cubes a frame has drawn so far, until the busiest frame of the text
+#     (in its first pass, about three minutes long); resident memory is reported,
+#     not judged (zero-filled blocks taken at start-up become resident only as
+#     the scroll first touches them);
 #   - the pass rate over the whole run and for each minute (pass_rate.py);
 #   - the sound against xmrender --loop of the same length (sound_match.py), past
 #     Wine's first second, and unbroken across each of the song's loop points
@@ -59,7 +61,8 @@ verdict=0
 flat=$(python3 - "$readings" <<'PY'
 import sys
 rows = [dict(f.split("=", 1) for f in line.split()) for line in open(sys.argv[1]) if line.strip()]
-warm = [r for r in rows if int(r["t_s"]) >= 60] or rows
+half = int(rows[-1]["t_s"]) / 2
+warm = [r for r in rows if int(r["t_s"]) >= half] or rows
 first, last = warm[0], rows[-1]
 print(f"from t_s={first['t_s']} to t_s={last['t_s']}")
 def span(key):
