@@ -18,6 +18,9 @@ cd "$root"
 #   bench TARGET    the benchmark program bench/TARGET of the native tree
 #   win SCRIPT      SCRIPT EXE WINE_BASE ARGS..., after building quillmere.exe
 #   native SCRIPT   SCRIPT NATIVE_TREE ARGS..., after building the whole native tree
+#   e2e SCRIPT      SCRIPT ARGS... with the end-to-end scripts' environment (QM_EXE,
+#                   QM_PROBE, QM_WINE_BASE, QM_SONG, QM_XMRENDER), after building
+#                   quillmere.exe, probe.exe and xmrender
 #   script SCRIPT   SCRIPT ARGS... alone: it installs and builds what it needs itself
 #   web SCRIPT      node SCRIPT --site SITE --tools TOOLS ARGS..., after building the web
 #                   tree and the native tree's capture tool
@@ -26,6 +29,8 @@ benchmarks=(
   "player|bench player_bench||our XM player against libxmp and libopenmpt: seconds of audio per CPU second"
   "capture|bench capture_bench||the capture tool: recorded frames per second at 1280x720 and 1920x1080 (300 frames)"
   "startup|win tests/e2e/startup_bench.sh|cross,wine|quillmere.exe under Wine: process start to the first presented frame; its size"
+  "passrate|e2e tests/e2e/pass_rate_bench.sh|cross,wine,sound|quillmere.exe under Wine: passes a second, windowed 800x600 and fullscreen 1920x1080 (SECONDS, 20)"
+  "longrun|e2e tests/e2e/long_run.sh|cross,wine,sound|10 minutes windowed under Wine: memory, GDI and USER objects, pass rate, real-time sound (SECONDS, 600)"
   "differential|bench differential_explorer||generated modules, our player against libopenmpt: agreement rate, effects left in the shrunk differing ones (--seeds N --jobs J)"
   "mutants|script scripts/mutants.sh||planted faults of tests/mutants/faults.txt: which ones the tests let through"
   "web|web tests/web/bench.mjs|web|the web page's frame time in headless Chromium next to the capture tool's, 1280x720 and 1920x1080"
@@ -88,6 +93,15 @@ case "$kind" in
   native)
     qm_build "$tree"
     exec "$what" "$tree" "$@"
+    ;;
+  e2e)
+    win_tree=$(qm_tree_path "${QM_WIN_TREE:-}" build/win)
+    qm_configure_win "$win_tree" "$tree" tests
+    qm_build "$win_tree" quillmere qm_probe
+    qm_build "$tree" xmrender
+    export QM_EXE="$win_tree/src/app/quillmere.exe" QM_PROBE="$win_tree/tests/e2e/probe.exe" \
+      QM_WINE_BASE="$win_tree/wine-base" QM_SONG="$(qm_song_file "$tree")" QM_XMRENDER="$tree/tools/xmrender"
+    exec bash "$what" "$@"
     ;;
   web)
     web_tree=$(qm_tree_path "${QM_WEB_TREE:-}" build/web)

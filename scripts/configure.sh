@@ -3,7 +3,8 @@
 # from its own location and defines:
 #
 #   qm_tree_path NAME DEFAULT        prints NAME (or DEFAULT when NAME is empty) as an
-#                                    absolute path; relative names are under the root
+#                                    absolute path; relative names are under the root.
+#                                    Every function below resolves its trees this way.
 #   qm_configure_native TREE MODE [CMAKE ARGS...]
 #   qm_configure_win TREE NATIVE_TREE MODE
 #   qm_configure_san TREE            the native tree with ASan and UBSan, unit suites only
@@ -25,12 +26,13 @@ qm_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 qm_jobs=${QM_JOBS:-$(nproc)}
 
 # What a run needs: the native tree for the song and the capture tool, the
-# Windows tree for the program, Wine with a private X screen to run it.
-qm_run_groups="build cross wine capture"
+# Windows tree for the program, Wine with a private X screen and a private sound
+# server to run it.
+qm_run_groups="build cross wine sound capture"
 # What the native tree needs with its tests and benchmarks (the reference players and
 # their sample modules, GoogleTest, Google Benchmark), plus the other test trees.
 qm_native_test_groups="build capture test player bench"
-qm_test_groups="$qm_native_test_groups cross wine fuzz"
+qm_test_groups="$qm_native_test_groups cross wine sound fuzz"
 
 qm_tree_path() {
   local name=${1:-$2}
@@ -49,7 +51,8 @@ qm_mode_args() {
 }
 
 qm_configure_native() {
-  local tree=$1 mode=$2 mode_args
+  local tree mode=$2 mode_args
+  tree=$(qm_tree_path "$1")
   shift 2
   mode_args=$(qm_mode_args "$mode") || return
   # shellcheck disable=SC2086 # the mode's arguments are separate words
@@ -62,7 +65,9 @@ qm_song_file() {
 
 # The Windows tree embeds the native tree's song, so the native tree builds it first.
 qm_configure_win() {
-  local tree=$1 native_tree=$2 mode=$3 mode_args
+  local tree native_tree mode=$3 mode_args
+  tree=$(qm_tree_path "$1")
+  native_tree=$(qm_tree_path "$2")
   mode_args=$(qm_mode_args "$mode") || return
   qm_build "$native_tree" quillmere_song
   # shellcheck disable=SC2086
@@ -72,19 +77,20 @@ qm_configure_win() {
 }
 
 qm_configure_san() {
-  cmake -S "$qm_root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON \
+  cmake -S "$qm_root" -B "$(qm_tree_path "$1")" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON \
     -DQM_TEST_PREFIX=san. -DQM_BUILD_TOOLS=OFF -DQM_BUILD_BENCH=OFF
 }
 
 # Every library instrumented for coverage, ASan and UBSan; its one test fuzzes for a bounded time.
 qm_configure_fuzz() {
-  CC=clang CXX=clang++ cmake -S "$qm_root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CC=clang CXX=clang++ cmake -S "$qm_root" -B "$(qm_tree_path "$1")" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQM_FUZZ=ON -DQM_SANITIZE=ON -DQM_TEST_PREFIX=fuzz. -DQM_BUILD_TOOLS=OFF -DQM_BUILD_BENCH=OFF \
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 }
 
 qm_build() {
-  local tree=$1
+  local tree
+  tree=$(qm_tree_path "$1")
   shift
   if [ $# -gt 0 ]; then
     cmake --build "$tree" -j "$qm_jobs" --target "$@"
@@ -99,7 +105,9 @@ qm_node_path=/usr/share/nodejs
 # The web page embeds the native tree's song; its tests compare with the native
 # tree's capture tool and xmrender, so the native tree is built first for them.
 qm_configure_web() {
-  local tree=$1 native_tree=$2 mode=$3 tests=OFF
+  local tree native_tree mode=$3 tests=OFF
+  tree=$(qm_tree_path "$1")
+  native_tree=$(qm_tree_path "$2")
   qm_mode_args "$mode" >/dev/null || return
   [ "$mode" = tests ] && tests=ON
   qm_build "$native_tree" quillmere_song

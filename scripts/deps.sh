@@ -10,7 +10,8 @@ set -euo pipefail
 # test: GoogleTest; player: the reference players and their sample modules; bench:
 # Google Benchmark; fuzz: the libFuzzer tree; web: the web tree (Emscripten) and its
 # browser tests (Chromium, node, and the npm packages of tests/web/package-lock.json,
-# installed into tests/web/node_modules).
+# installed into tests/web/node_modules); sound: a private sound server whose null
+# sink plays in real time, and its recorder (tests/support/pulse_sink.sh).
 declare -A packages=(
   [build]="cmake ninja-build g++ make mesa-common-dev libgl-dev"
   [cross]="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev"
@@ -21,7 +22,10 @@ declare -A packages=(
   [bench]="libbenchmark-dev"
   [fuzz]="clang libfuzzer-14-dev libclang-rt-14-dev"
   [web]="emscripten chromium nodejs"
+  [sound]="pulseaudio pulseaudio-utils"
 )
+# Groups installed without recommended packages (the sound server would pull in a desktop's worth).
+declare -A lean=([sound]=1)
 declare -A commands=(
   [build]="cmake ninja g++ ctest"
   [cross]="x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres"
@@ -32,9 +36,11 @@ declare -A commands=(
   [bench]=""
   [fuzz]="clang++"
   [web]="emcc chromium node npm"
+  [sound]="pulseaudio parec pactl"
 )
 
 missing=()
+missing_lean=()
 for group in "$@"; do
   if [ -z "${packages[$group]+x}" ]; then
     echo "deps.sh: unknown group '$group'" >&2
@@ -42,7 +48,11 @@ for group in "$@"; do
   fi
   for package in ${packages[$group]}; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$package")
+      if [ -n "${lean[$group]+x}" ]; then
+        missing_lean+=("$package")
+      else
+        missing+=("$package")
+      fi
     fi
   done
 done
@@ -54,14 +64,19 @@ for group in "$@"; do
   fi
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "deps.sh: installing ${missing[*]}"
+if [ $((${#missing[@]} + ${#missing_lean[@]})) -gt 0 ]; then
+  echo "deps.sh: installing ${missing[*]} ${missing_lean[*]}"
   if [ "$(id -u)" -ne 0 ]; then
-    echo "deps.sh: these packages are missing and installing them needs root: ${missing[*]}" >&2
+    echo "deps.sh: these packages are missing and installing them needs root: ${missing[*]} ${missing_lean[*]}" >&2
     exit 1
   fi
   apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+  if [ ${#missing[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+  fi
+  if [ ${#missing_lean[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing_lean[@]}"
+  fi
 fi
 
 for group in "$@"; do

@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-constexpr uint32_t kPassPeriodMs = 16;
+#include "scene/pass_period.hpp"  // kPassPeriodMs
 
 struct PacingStep {
     uint32_t sleepMs;  // ms to sleep now; 0 to go on at once

@@ -1,4 +1,4 @@
-// gl: the OpenGL 1.1 names the scene is written against, and nothing else.
+// gl: the OpenGL 1.1 names the scene is written against, and the few more the native stand-ins know.
 //
 //   glBegin(GL_QUADS); glVertex3f(x, y, z); ... glEnd();
 //

@@ -40,23 +40,26 @@ int32_t autoVibratoValue(uint8_t type, int32_t position)
 int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t period)
 {
     if (!ins.vibratoDepth) return period;
-    if (c.autoVibratoSweep) {
-        c.autoVibratoAmplitude += c.autoVibratoSweep;
-        if (c.autoVibratoAmplitude >= (ins.vibratoDepth << 8)) {
-            c.autoVibratoAmplitude = ins.vibratoDepth << 8;
-            c.autoVibratoSweep = 0;
-        }
+    // The sweep counts ticks from the instrument's start and scales the depth
+    // of whichever instrument sounds now: a note switching to an instrument
+    // named alone before takes its depth at the sweep reached so far.
+    const int32_t depth = ins.vibratoDepth << 8;
+    int32_t amplitude = depth;
+    if (ins.vibratoSweep) {
+        if (c.autoVibratoTicks < 256) ++c.autoVibratoTicks;
+        const int32_t swept = c.autoVibratoTicks * (depth / ins.vibratoSweep);
+        if (swept < depth) amplitude = swept;
     }
     // The position moves on before it is read; the product rounds toward zero
     // (rounding down would bend every note flat by half a unit on average).
     c.autoVibratoPosition = (c.autoVibratoPosition + ins.vibratoRate) & 0xFF;
     const int32_t v = autoVibratoValue(ins.vibratoType, c.autoVibratoPosition);
-    return period + (v * c.autoVibratoAmplitude) / 16384;
+    return period + (v * amplitude) / 16384;
 }
 
 // Moves the fadeout and both envelopes on a tick: the envelope's volume
 // (0..64) and the panning it leaves.
-int32_t advanceEnvelopes(ReplayChannel& c, const XmInstrument& ins, int32_t& panning)
+int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrument& ins, int32_t& panning)
 {
     int32_t envelopeVolume = 64;
     if (c.fading) {
@@ -73,7 +76,13 @@ int32_t advanceEnvelopes(ReplayChannel& c, const XmInstrument& ins, int32_t& pan
         if (c.keyOff && c.volumeEnvelope.stopped && envelopeVolume == 0) c.volumeSet = 1;
     }
     if (ins.panningEnvelope.enabled) {
-        const int32_t e = advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released, true);
+        const int32_t e = advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released);
+        // FT2's key-off moves a volume envelope resting on its sustain point
+        // back a tick, so that it goes on, but not a panning envelope: one that
+        // came to rest there with the key held stays for good (an Lxx only
+        // changes the value it holds).
+        if (!c.keyOff && s.profile.panSustainSurvivesKeyOff && envelopeAtSustain(c.panningEnvelope, ins.panningEnvelope))
+            c.panningEnvelope.frozen = 1;
         const int32_t room = 128 - (panning < 128 ? 128 - panning : panning - 128);
         panning = clampPanning(panning + (((e - 32) * room) >> 5));
     }
@@ -91,13 +100,13 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     }
     const XmInstrument* ins = c.instrument;
     int32_t panning = c.panning;
-    const int32_t envelopeVolume = ins ? advanceEnvelopes(c, *ins, panning) : 64;
+    const int32_t envelopeVolume = ins ? advanceEnvelopes(s, c, *ins, panning) : 64;
     const int32_t period = ins ? autoVibratoPeriod(c, *ins, c.outPeriod) : c.outPeriod;
     o.step = periodStep(linearPeriods(s), period, static_cast<PeriodWrap>(s.profile.periodWrap));
     // A tremor's silence outlasts volume commands until an instrument number
     // ends it (as libopenmpt plays it).
     const double volume = (c.tremorMuted ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 64.0) *
-                          (c.fadeoutVolume / 32768.0) * (s.globalVolume / 64.0);
+                          (c.fadeoutVolume / 32768.0) * (s.globalVolume / 64.0) * s.profile.mixScale;
     voiceGain(volume, panning, static_cast<PanLaw>(s.profile.panLaw), o.gainLeft, o.gainRight);
     o.quickRamp = c.volumeSet;
     c.volumeSet = 0;

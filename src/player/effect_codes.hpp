@@ -47,6 +47,7 @@ enum ExtendedEffect : uint8_t {
     kE5xFinetune = 0x5,
     kE6xPatternLoop = 0x6,
     kE7xTremoloWaveform = 0x7,
+    kE8xSetPanning = 0x8,
     kE9xRetrigger = 0x9,
     kEAxFineVolumeUp = 0xA,
     kEBxFineVolumeDown = 0xB,

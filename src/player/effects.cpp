@@ -80,7 +80,9 @@ void multiRetrigVolume(ReplayChannel& c)
 
 void multiRetrig(ReplayState& s, ReplayChannel& c)
 {
-    if (c.retrigSpeed && ++c.retrigCounter >= c.retrigSpeed) {
+    // A speed never set retriggers on every tick.
+    const int32_t speed = c.retrigSpeed ? c.retrigSpeed : 1;
+    if (++c.retrigCounter >= speed) {
         c.retrigCounter = 0;
         multiRetrigVolume(c);
         retrigger(s, c, false);
@@ -88,14 +90,16 @@ void multiRetrig(ReplayState& s, ReplayChannel& c)
 }
 
 // Rxy on the row's first tick. FT2 counts this tick too when the channel has
-// had a speed before this row or an instrument number starts the instrument,
-// unless the volume column sets a volume above 0; next to a note the count may
-// reach the speed, but the retrigger waits for the next tick.
+// had a speed before this row (a speed never set, with none on this row, is
+// a speed of 1) or an instrument number starts the instrument, unless the
+// volume column sets a volume above 0; next to a note the count may reach
+// the speed, but the retrigger waits for the next tick.
 void multiRetrigFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
 {
     const uint8_t p = cell.parameter;
     const bool started = cell.instrument && cell.note != kXmKeyOff;
-    const bool counts = (c.retrigSpeed != 0 || started) && !(cell.volume > 0x10 && cell.volume <= 0x50);
+    const bool hadSpeed = c.retrigSpeed != 0 || (p & 0x0F) == 0;
+    const bool counts = (hadSpeed || started) && !(cell.volume > 0x10 && cell.volume <= 0x50);
     if (p >> 4) c.retrigVolume = p >> 4;
     if (p & 0x0F) c.retrigSpeed = p & 0x0F;
     if (!counts) return;
@@ -134,6 +138,8 @@ void extendedFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
         case kE4xVibratoWaveform: c.vibratoWaveform = low; break;
         case kE6xPatternLoop: patternLoop(s, c, low); break;
         case kE7xTremoloWaveform: c.tremoloWaveform = low; break;
+        // Not in FT2's own list, but the reference sets the panning (x * 17).
+        case kE8xSetPanning: setChannelPanning(c, low * 17); break;
         case kE9xRetrigger:
             if (low == 0 && cell.note == 0) retrigger(s, c, true);
             break;
@@ -176,8 +182,13 @@ void extendedLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
 void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
 {
     if (!p) return;
-    // FT2 counts ticks down from the speed: the order of the three notes follows.
-    const int32_t phase = (s.speed - tick) % 3;
+    // FT2 counts ticks down from the speed: the order of the three notes
+    // follows. Its table of the order holds 16 ticks; further up, it reads on
+    // into the table after it, which gives the base note at 16 and the second
+    // note above that.
+    const int32_t ticksLeft = s.speed - tick;
+    const int32_t ft2Phase = ticksLeft > 16 ? 2 : (ticksLeft == 16 ? 0 : ticksLeft % 3);
+    const int32_t phase = s.profile.ft2Arpeggio ? ft2Phase : tick % 3;
     const int32_t semis = phase == 0 ? 0 : (phase == 1 ? (p >> 4) : (p & 0x0F));
     const int32_t finetune = effectiveFinetune(s, c.finetune);
     c.outPeriod = semis ? periodPlusSemitones(linearPeriods(s), c.period, semis, finetune) : c.period;
@@ -195,11 +206,25 @@ void tremor(ReplayChannel& c)
     c.volumeSet = 1;
 }
 
+// Every change of the global volume, set or slid, sounds at once on every
+// channel (ramping fast), as the reference mixes it.
+void globalVolumeChanged(ReplayState& s)
+{
+    for (int32_t i = 0; i < s.song->channelCount; ++i) s.channels[i].volumeSet = 1;
+}
+
+void setGlobalVolume(ReplayState& s, int32_t volume)
+{
+    s.globalVolume = volume > 64 ? 64 : volume;
+    globalVolumeChanged(s);
+}
+
 void slideGlobalVolume(ReplayState& s, uint8_t g)
 {
     if (g & 0xF0) s.globalVolume += g >> 4;
     else s.globalVolume -= g & 0x0F;
     s.globalVolume = clampVolume(s.globalVolume);
+    globalVolumeChanged(s);
 }
 
 void slidePanning(ReplayChannel& c, uint8_t g)
@@ -271,11 +296,14 @@ void doVibrato(ReplayChannel& c, bool advance)
     if (advance) c.vibratoPosition = static_cast<uint8_t>(c.vibratoPosition + c.vibratoSpeed);
 }
 
-void doTremolo(ReplayChannel& c, bool advance)
+void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance)
 {
     bool negative = false;
-    const int32_t delta =
-        (waveMagnitude(c.tremoloPosition, c.tremoloWaveform, true, c.vibratoPosition, negative) * c.tremoloDepth) >> 5;
+    const bool ft2Ramp = s.profile.tremoloRampFollowsVibrato != 0;
+    const int32_t magnitude = waveMagnitude(c.tremoloPosition, c.tremoloWaveform, ft2Ramp, c.vibratoPosition, negative);
+    // Without FT2's ramp the tremolo ramp runs the other way round.
+    if (!ft2Ramp && (c.tremoloWaveform & 3) == 1) negative = !negative;
+    const int32_t delta = (magnitude * c.tremoloDepth) >> 5;
     c.outVolume = clampVolume(negative ? c.volume - delta : c.volume + delta);
     if (advance) c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + c.tremoloSpeed);
 }
@@ -305,7 +333,7 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             if (p < 32) s.speed = p;
             else s.tempo = p;
             break;
-        case kEffectGxx: s.globalVolume = p > 64 ? 64 : p; break;
+        case kEffectGxx: setGlobalVolume(s, p); break;
         case kEffectLxx:
             setEnvelopeTick(c.volumeEnvelope, p);
             if (c.instrument && c.instrument->volumeEnvelope.sustain) setEnvelopeTick(c.panningEnvelope, p);
@@ -335,12 +363,12 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
             doVibrato(c, true);
             doVolumeSlide(c);
             break;
-        case kEffect7xx: doTremolo(c, true); break;
+        case kEffect7xx: doTremolo(s, c, true); break;
         case kEffectAxx: doVolumeSlide(c); break;
         case kEffectExx: extendedLaterTick(s, c, tick); break;
         case kEffectHxx: slideGlobalVolume(s, c.globalVolumeSlideSpeed); break;
         case kEffectKxx:
-            if (tick == p) keyOff(c, true);
+            if (tick == p) keyOff(s, c, true);
             break;
         case kEffectPxx: slidePanning(c, c.panningSlideSpeed); break;
         case kEffectRxx: multiRetrig(s, c); break;

@@ -23,4 +23,4 @@ void doTonePorta(ReplayState& s, ReplayChannel& c);
 // The vibrato at its position; advance moves the position on (not on a row's first tick).
 void doVibrato(ReplayChannel& c, bool advance);
 // The tremolo likewise.
-void doTremolo(ReplayChannel& c, bool advance);
+void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance);

@@ -4,12 +4,23 @@ void startEnvelope(EnvelopeState& state)
 {
     state.tick = -1;
     state.stopped = 0;
+    state.frozen = 0;
+    state.parked = 0;
 }
 
 void setEnvelopeTick(EnvelopeState& state, int32_t tick)
 {
-    state.tick = tick - 1;
+    // A frozen envelope takes the value there and stays; any other lands on
+    // the tick with its next advance.
+    state.tick = state.frozen ? tick : tick - 1;
     state.stopped = 0;
+    state.parked = 0;
+}
+
+bool envelopeAtSustain(const EnvelopeState& state, const XmEnvelope& envelope)
+{
+    return state.parked && envelope.sustain && envelope.sustainPoint < envelope.pointCount &&
+           state.tick == envelope.frame[envelope.sustainPoint];
 }
 
 int32_t envelopeValueAt(const XmEnvelope& envelope, int32_t tick)
@@ -33,15 +44,12 @@ int32_t envelopeValueAt(const XmEnvelope& envelope, int32_t tick)
     return envelope.value[count - 1];
 }
 
-int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff, bool holdsAfterKeyOff)
+int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff)
 {
     const int32_t count = envelope.pointCount;
     if (count <= 0) return 64;
-    // A sustain at the loop's end lets go with the key, whatever the envelope.
-    const bool loopSustain = envelope.loop && envelope.sustainPoint == envelope.loopEnd;
-    const bool held = !keyOff || (holdsAfterKeyOff && !loopSustain);
-    const bool holding = envelope.sustain && held && envelope.sustainPoint < count &&
-                         state.tick == envelope.frame[envelope.sustainPoint];
+    if (state.frozen) return envelopeValueAt(envelope, state.tick);
+    const bool holding = !keyOff && envelopeAtSustain(state, envelope);
     if (!holding) {
         if (!state.stopped) ++state.tick;
         state.stopped = 0;
@@ -59,6 +67,7 @@ int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool k
             state.tick = last;
             state.stopped = 1;
         }
+        state.parked = !keyOff ? 1 : 0;
     }
     return envelopeValueAt(envelope, state.tick);
 }

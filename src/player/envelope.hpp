@@ -5,11 +5,13 @@
 //
 // The position counts ticks and is moved on before the value is read, so the
 // tick a note starts on reads the first point. While the key is held the
-// position stops at the sustain point; a loop sends it from the loop end back
-// to the loop start (once the key is released, a loop whose end is the sustain
-// point still loops, as FT2 plays it). At the last point the position stops
+// position stops at the sustain point; a loop sends it back to the loop start
+// on reaching the loop end exactly, so a loop of one point does not hold (once
+// the key is released, a loop whose end is the sustain point still loops, as
+// FT2 plays it). At the last point the position stops
 // for good, and the next advance (even over another instrument's envelope)
-// reads that tick again. Values are 0..64 in 16.16 fixed point
+// reads that tick again. A frozen envelope stays where it is until it is
+// started or set again. Values are 0..64 in 16.16 fixed point
 // between points, linearly interpolated; the result is rounded down to 0..64.
 #pragma once
 
@@ -20,16 +22,19 @@
 struct EnvelopeState {
     int32_t tick;     // position in ticks; -1 before the first advance
     uint8_t stopped;  // at the last point: the next advance reads this tick again
+    uint8_t frozen;   // stays at this tick (until started or set again)
+    uint8_t parked;   // came to the sustain point with the key held
 };
 
 void startEnvelope(EnvelopeState& state);
-// Lxx: the next advance lands on this tick.
+// Lxx: the next advance lands on this tick (a frozen envelope stays there).
 void setEnvelopeTick(EnvelopeState& state, int32_t tick);
 // Moves on one tick and returns the value there (0..64). An envelope without
-// points returns 64 for volume use; callers test `enabled` first. With
-// holdsAfterKeyOff a sustain point holds on after the key is released (the
-// panning envelope, as the reference plays FT2's modules), unless it is the
-// end of the envelope's loop.
-int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff, bool holdsAfterKeyOff = false);
+// points returns 64 for volume use; callers test `enabled` first.
+int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff);
+// True while the position rests on the sustain point it reached with the key
+// held (one reached with the key released is passed, even if a note presses
+// the key again right there).
+bool envelopeAtSustain(const EnvelopeState& state, const XmEnvelope& envelope);
 // The value at a tick, without moving (used by the tests and by advanceEnvelope).
 int32_t envelopeValueAt(const XmEnvelope& envelope, int32_t tick);

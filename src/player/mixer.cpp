@@ -211,8 +211,14 @@ void mixTail(MixVoice& v, int32_t* out, int32_t frames)
 
 void endVoice(MixVoice& v)
 {
-    // The level of the last frame played: the last sample value at the current gains.
-    const int32_t last = v.data[v.length - 1];
+    // The level of the last frame played: the sample where the last step
+    // read it (between two frames, or at the last one), at the current gains.
+    const uint64_t previous = v.position - v.step;
+    int64_t i = static_cast<int64_t>(previous >> 32);
+    if (i > v.length - 1) i = v.length - 1;
+    if (i < 0) i = 0;
+    const int32_t next = i + 1 < v.length ? v.data[i + 1] : v.data[i];
+    const int32_t last = interpolate(v.data[i], next, previous);
     v.tailLeft += ((last * (v.gainLeft >> kGainShift)) >> 16) * 256;
     v.tailRight += ((last * (v.gainRight >> kGainShift)) >> 16) * 256;
     v.data = nullptr;

@@ -20,18 +20,10 @@ void startInstrument(ReplayChannel& c)
     startEnvelope(c.volumeEnvelope);
     startEnvelope(c.panningEnvelope);
     c.autoVibratoPosition = 0;
+    c.autoVibratoTicks = 0;
     c.tremorCounter = 0;
     c.tremorOn = 0;
     c.retrigCounter = 0;
-    if (c.instrument) {
-        if (c.instrument->vibratoSweep) {
-            c.autoVibratoAmplitude = 0;
-            c.autoVibratoSweep = (c.instrument->vibratoDepth << 8) / c.instrument->vibratoSweep;
-        } else {
-            c.autoVibratoAmplitude = c.instrument->vibratoDepth << 8;
-            c.autoVibratoSweep = 0;
-        }
-    }
 }
 
 void resetVolumes(const ReplayState& s, ReplayChannel& c)
@@ -81,11 +73,13 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
         const int32_t index = instrument->sampleForNote[note - 1];
         if (index < instrument->sampleCount) sample = &instrument->samples[index];
     }
-    if (sample) {
-        const int32_t real = note - 1 + sample->relativeNote;
-        // One below C-0 still plays, at C-0's period; anything further out is ignored.
-        if (real < -1 || real > 118) return false;
-    }
+    // FT2 checks the note's range with the relative note of the sample the
+    // channel holds, unless the row names an instrument: only then does the
+    // new sample's own count. One below C-0 still plays, at C-0's period;
+    // anything further out is ignored.
+    const XmSample* checked = cell.instrument ? sample : c.sample;
+    const int32_t real = note - 1 + (checked ? checked->relativeNote : 0);
+    if (sample && (real < -1 || real > 118)) return false;
     c.instrument = instrument;
     c.sample = sample;
     c.note = note;
@@ -96,7 +90,10 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     c.finetune = sample->finetune;
     if (cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune)
         c.finetune = ((cell.parameter & 0xF) << 4) - 128;
-    c.period = notePeriod(linearPeriods(s), note - 1 + sample->relativeNote, effectiveFinetune(s, c.finetune));
+    // A note past A#9 (possible when the range was checked with another
+    // sample) sounds at A#9.
+    const int32_t sounding = note - 1 + sample->relativeNote;
+    c.period = notePeriod(linearPeriods(s), sounding > 118 ? 118 : sounding, effectiveFinetune(s, c.finetune));
     c.outPeriod = c.period;
     int32_t offset = 0;
     if (cell.effect == kEffect9xx) {
@@ -169,25 +166,22 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
 {
     resetVolumes(s, c);
     const uint8_t released = c.keyOff;
-    const uint8_t fading = c.fading;
     if (note != kXmKeyOff) startInstrument(c);
-    // Where the profile says so a lone number leaves the key released; in
-    // FT2 it presses it again.
-    if (!note && s.profile.loneInstrumentKeepsKeyOff) {
-        c.keyOff = released;
-        c.fading = fading;
-    }
+    // Where the profile says so a lone number leaves the key released (its
+    // fadeout stopped all the same); in FT2 it presses it again.
+    if (!note && s.profile.loneInstrumentKeepsKeyOff) c.keyOff = released;
 }
 
 }  // namespace
 
-void keyOff(ReplayChannel& c, bool mute)
+void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
 {
+    const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
     c.keyOff = 1;
     c.fading = 1;
     c.keyOffLate = 1;
     // Without a volume envelope a key-off mutes the note at once.
-    if (mute && (!c.instrument || !c.instrument->volumeEnvelope.enabled)) setChannelVolume(c, 0);
+    if (mute && !envelope) setChannelVolume(c, 0);
 }
 
 void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
@@ -218,11 +212,12 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     // A delayed note restarts the instrument as if its number stood next to it;
     // a note delay without a note plays the last note again (volume kept).
     if (delayed && note && note != kXmKeyOff && !instrument) instrument = c.instrumentNumber;
-    if (delayed && note == 0 && c.note && c.period) note = c.note;
+    const bool replayed = delayed && note == 0 && c.note && c.period;
+    if (replayed) note = c.note;
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
-        keyOff(c, !(keyOffEffect && cell.volume));
+        keyOff(s, c, !(keyOffEffect && cell.volume));
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
         // a stopped note is not picked up again.
@@ -238,6 +233,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         }
     }
     if (instrument) applyInstrument(s, c, note);
+    // The note a delay plays again restarts the envelopes (its volume stays).
+    else if (replayed) startInstrument(c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the
     // delayed note, which an instrument number's volume then overrides.)

@@ -17,7 +17,7 @@
 
 void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool delayed);
 // mute: an instrument without a volume envelope falls silent at once.
-void keyOff(ReplayChannel& c, bool mute);
+void keyOff(const ReplayState& s, ReplayChannel& c, bool mute);
 // Restarts the sounding sample at frame 0 (E9x restarts the envelopes too; Rxy
 // lets them run on); a note taken without sounding starts at its period.
 void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes);

@@ -25,7 +25,7 @@ constexpr int32_t kAmigaFinePeriods[104] = {
     538, 535, 532, 528, 524, 520, 516, 513,
     508, 505, 502, 498, 494, 491, 487, 484,
     480, 477, 474, 470, 467, 463, 460, 457,
-    453, 450, 447, 445, 442, 439, 436, 433,
+    453, 450, 447, 443, 440, 437, 434, 431,
 };
 
 int32_t amigaFinePeriod(int32_t index)
@@ -33,6 +33,22 @@ int32_t amigaFinePeriod(int32_t index)
     if (index < 0) index = 0;
     if (index > 103) index = 103;
     return kAmigaFinePeriods[index];
+}
+
+// The note (0-based) whose Amiga period at this finetune lies nearest.
+int32_t nearestAmigaNote(int32_t period, int32_t finetune)
+{
+    int32_t best = 0;
+    int32_t bestPeriod = notePeriod(false, 0, finetune);
+    for (int32_t note = 0; note < kNoteCountWithTranspose; ++note) {
+        const int32_t p = notePeriod(false, note, finetune);
+        if (std::abs(p - period) < std::abs(bestPeriod - period)) {
+            best = note;
+            bestPeriod = p;
+        }
+        if (p < period) break;
+    }
+    return best;
 }
 
 }  // namespace
@@ -86,14 +102,21 @@ int32_t periodPlusSemitones(bool linear, int32_t period, int32_t semitones, int3
     if (linear) {
         // The base is first rounded to the nearest semitone of this finetune.
         const int32_t base = roundPeriodToSemitone(true, period, finetune);
+        // From the lowest semitone (C-0 at this finetune, or below it) FT2's
+        // arpeggio finds no note to step from and leaves the period alone.
+        if (base >= notePeriod(true, 0, finetune)) return period;
         const int32_t p = base - semitones * kLinearPeriodsPerSemitone;
         // The arpeggio never goes above note 96 (0-based: C-8, one past the
         // last pattern note) at finetune 0, whatever the base note's own range.
         const int32_t limit = notePeriod(true, 96, 0);
         return p < limit ? limit : p;
     }
-    const double p = period * std::pow(2.0, -semitones / 12.0);
-    return p < 1.0 ? 1 : static_cast<int32_t>(p + 0.5);
+    // Amiga: the table period of the nearest semitone's note, moved up (from
+    // the lowest note, again none).
+    const int32_t nearest = nearestAmigaNote(period, finetune);
+    if (nearest == 0) return period;
+    const int32_t note = nearest + semitones;
+    return note > 96 ? notePeriod(false, 96, 0) : notePeriod(false, note, finetune);
 }
 
 int32_t roundPeriodToSemitone(bool linear, int32_t period, int32_t finetune)
@@ -107,11 +130,6 @@ int32_t roundPeriodToSemitone(bool linear, int32_t period, int32_t finetune)
         if (note > kNoteCountWithTranspose - 1) note = kNoteCountWithTranspose - 1;
         return offset - note * kLinearPeriodsPerSemitone;
     }
-    int32_t best = notePeriod(false, 0, finetune);
-    for (int32_t note = 0; note < kNoteCountWithTranspose; ++note) {
-        const int32_t p = notePeriod(false, note, finetune);
-        if (std::abs(p - period) < std::abs(best - period)) best = p;
-        if (p < period) break;
-    }
-    return best;
+    return notePeriod(false, nearestAmigaNote(period, finetune), finetune);
 }
+

@@ -14,8 +14,28 @@ namespace {
 constexpr uint32_t kFt2PanningVersion = 0x01220719u;
 // From this version on ping-pong loops turn on the frame the step lands on.
 constexpr uint32_t kExactTurnVersion = 0x01300054u;
+// From this version on a lone instrument number presses the key again and
+// the tremolo ramp follows the vibrato's position, as in FT2.
+constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
+// From this version on arpeggio counts ticks as FT2 does.
+constexpr uint32_t kFt2ArpeggioVersion = 0x01180000u;
+// From this version on a panning envelope holds its sustain through a key-off.
+constexpr uint32_t kPanSustainVersion = 0x01280009u;
 
 bool olderOpenmpt(uint32_t version, uint32_t than) { return version != 0 && version < than; }
+
+// The version the reference assumes for a module old ModPlug Tracker saved
+// under FT2's name.
+constexpr uint32_t kOldModplugVersion = 0x01160000u;
+
+// Old ModPlug's mix level for a song of this many channels, in 192ths of
+// the level other trackers' modules play at (measured on the reference).
+double oldModplugMixScale(int32_t channels)
+{
+    constexpr uint8_t kLevel[17] = {128, 128, 128, 109, 96, 90, 85, 80, 76, 74, 73, 71, 69, 68, 66, 65, 65};
+    const int32_t pair = channels < 1 ? 0 : channels / 2;
+    return kLevel[pair > 16 ? 16 : pair] / 192.0;
+}
 
 }  // namespace
 
@@ -40,19 +60,28 @@ uint32_t openmptVersion(const Song& song)
 
 PlaybackProfile playbackProfileFor(const Song& song)
 {
-    const bool ft2 = writtenByFt2(song);
-    const uint32_t version = openmptVersion(song);
+    const bool ft2Name = writtenByFt2(song);
+    const bool oldModplug = ft2Name && song.nameZeroPadded && !song.foreignInstruments;
+    // MilkyTracker's modules play by FT2's rules too.
+    const bool milky = std::strncmp(song.trackerName, "MilkyTracker", 12) == 0;
+    const bool ft2 = (ft2Name && !oldModplug && !song.foreignInstruments) || milky;
+    const uint32_t version = oldModplug ? kOldModplugVersion : openmptVersion(song);
     const bool earlyOpenmpt = olderOpenmpt(version, kFt2PanningVersion);
     PlaybackProfile p = {};
     p.panLaw = ft2 || (version != 0 && !earlyOpenmpt) ? kSquareRootPanLaw : kLinearPanLaw;
     p.periodWrap = ft2 ? kFt2PeriodWrap : kShiftedPeriodWrap;
     p.fullFinetune = earlyOpenmpt ? 1 : 0;
-    p.loneInstrumentKeepsKeyOff = earlyOpenmpt && !song.songProperties ? 1 : 0;
+    p.loneInstrumentKeepsKeyOff = olderOpenmpt(version, kKeyOffFadeVersion) && !song.songProperties ? 1 : 0;
     p.lateTurn = olderOpenmpt(version, kExactTurnVersion) ? 1 : 0;
+    p.panSustainSurvivesKeyOff = olderOpenmpt(version, kPanSustainVersion) ? 0 : 1;
+    p.tremoloRampFollowsVibrato = olderOpenmpt(version, kKeyOffFadeVersion) ? 0 : 1;
+    p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;
     // FT2 ramps every change over 5 ms; the reference's own defaults are
     // 363 us up and 952 us down.
-    p.rampUpFrames = ft2 ? kRampFrames : 16;
-    p.rampDownFrames = ft2 ? kRampFrames : 42;
+    const bool ft2Ramps = ft2 && !milky;
+    p.rampUpFrames = ft2Ramps ? kRampFrames : 16;
+    p.rampDownFrames = ft2Ramps ? kRampFrames : 42;
+    p.mixScale = oldModplug ? oldModplugMixScale(song.channelCount) : 1.0;
     return p;
 }
 

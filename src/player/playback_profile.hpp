@@ -6,12 +6,17 @@
 //
 // The reference player plays some details of a module the way the tracker that
 // saved it played them; ours follows it. FT2's own modules (tracker name
-// "FastTracker...") play by FT2's rules throughout; OpenMPT names its version
+// "FastTracker...") play by FT2's rules throughout, MilkyTracker's by FT2's
+// rules with the reference's ramps; OpenMPT names its version
 // in the tracker name ("OpenMPT 1.22.07.19"), and modules older versions wrote
 // keep a few of that version's habits; every other tracker's module plays by
 // FT2's replay rules with the reference's own mixing (faster ramps, the linear
 // pan law, the shifted period wrap). Nothing outside this unit looks at a
-// tracker name or version.
+// tracker name or version. A file that names FT2 but is not laid out as FT2
+// writes it plays as another tracker's; one that names FT2 with a
+// zero-padded song name is taken, as the reference takes it, for a module
+// old ModPlug Tracker saved: old OpenMPT's rules, and a mix level that falls
+// with the channel count.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +28,16 @@ struct PlaybackProfile {
     uint8_t periodWrap;                 // PeriodWrap (periods.hpp): FT2's for FT2's modules, the shifted one for others
     uint8_t fullFinetune;               // all eight finetune bits count (OpenMPT before 1.22.07.19), not FT2's top five
     uint8_t loneInstrumentKeepsKeyOff;  // a lone instrument number leaves a released key released
-                                        // (OpenMPT before 1.22.07.19, no song properties)
+                                        // (OpenMPT before 1.27.00.49, no song properties)
     uint8_t lateTurn;                   // ping-pong loops turn a frame late on a long step (OpenMPT before 1.30.00.54)
+    uint8_t panSustainSurvivesKeyOff;   // a panning envelope resting on its sustain stays there (not OpenMPT before 1.28.00.09)
+    uint8_t ft2Arpeggio;                // arpeggio counts ticks down from the speed, as FT2 does (not
+                                        // OpenMPT before 1.18): otherwise tick % 3 picks the note
+    uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
+                                        // (not OpenMPT before 1.27.00.49)
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise
     int32_t rampDownFrames;             // ... of a fall, a stopped note's release
+    double mixScale;                    // every voice's gain times this (1 but for old ModPlug files)
 };
 
 PlaybackProfile playbackProfileFor(const Song& song);

@@ -48,7 +48,12 @@ void applyRequests(Playback& p, int32_t tickFrames)
             main.lateTurn = profile.lateTurn;
         }
         if (r.stop) releaseVoice(main, down);
-        const bool quick = r.quickRamp || r.restart;
+        // Set volumes, new notes, and any change into or out of silence (a
+        // tremolo or slide reaching 0, or leaving it) ramp fast; other slides
+        // ramp over the tick.
+        const bool intoSilence = r.gainLeft == 0 && r.gainRight == 0;
+        const bool outOfSilence = main.targetLeft == 0 && main.targetRight == 0;
+        const bool quick = r.quickRamp || r.restart || intoSilence || outOfSilence;
         r.restart = 0;
         r.stop = 0;
         setVoiceStep(main, r.step);

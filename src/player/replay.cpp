@@ -27,7 +27,7 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     const bool vibrato = vibratoEffect || (cell.volume >> 4) == kVolumeColumnVibrato;
     if (!vibrato && cell.effect != kEffect0xx) c.outPeriod = c.period;
     if (vibratoEffect) doVibrato(c, false);
-    if (cell.effect == kEffect7xx) doTremolo(c, false);
+    if (cell.effect == kEffect7xx) doTremolo(s, c, false);
     if (cell.effect == kEffect0xx) c.outPeriod = c.period;
     // With glissando a tone portamento keeps sounding the semitone it reached
     // on the row's first tick too, not the period underneath.
@@ -51,9 +51,6 @@ void startReplay(ReplayState& state, const Song& song, uint8_t* visitedRows, boo
     for (int32_t i = 0; i < kXmMaxChannels; ++i) {
         ReplayChannel& c = state.channels[i];
         c.panning = 128;
-        c.completedLoopOrder = -1;
-        c.completedLoopRow = -1;
-        c.completedLoopEndRow = -1;
         startEnvelope(c.volumeEnvelope);
         startEnvelope(c.panningEnvelope);
     }

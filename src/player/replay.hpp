@@ -39,6 +39,7 @@
 #include "player/song.hpp"
 
 constexpr int32_t kVisitedRowBytes = kXmMaxOrders * 256 / 8;
+constexpr int32_t kLoopStateSlots = 1024;
 
 struct ReplayState {
     const Song* song;
@@ -59,9 +60,10 @@ struct ReplayState {
     uint8_t loopJump;               // E6x jumps back
     int32_t jumpOrder;              // the order before the one to go to
     int32_t breakRow;               // row to start at (FT2 keeps it past a loop)
-    uint8_t loopsTakeTurns;         // a loop restarted one that ran out: ended at the next row
-    int32_t rowsSinceLoopStep;      // rows entered while a loop runs since an E6x last counted
-    int32_t orderListRows;          // rows of the whole order list once through
+    // Rows entered while pattern loops run: order, row and what the loops
+    // still have to run, packed (sequencer.cpp); full, further ones go unmarked.
+    uint64_t loopStates[kLoopStateSlots];
+    int32_t loopStateCount;
     ReplayChannel channels[kXmMaxChannels];
 };
 

@@ -48,8 +48,7 @@ struct ReplayChannel {
     EnvelopeState volumeEnvelope;
     EnvelopeState panningEnvelope;
     int32_t autoVibratoPosition;
-    int32_t autoVibratoAmplitude;   // depth << 8 once swept in
-    int32_t autoVibratoSweep;
+    int32_t autoVibratoTicks;       // ticks the auto-vibrato has swept in since the instrument started
     // Effect memories.
     uint8_t portaUpSpeed, portaDownSpeed, finePortaUpSpeed, finePortaDownSpeed;
     uint8_t extraFineUpSpeed, extraFineDownSpeed;
@@ -64,9 +63,6 @@ struct ReplayChannel {
     int32_t vibratoOffset;
     int32_t loopRow;                // E60
     int32_t loopCount;
-    int32_t completedLoopOrder;     // where this channel's last loop ran out (-1 none)
-    int32_t completedLoopRow;
-    int32_t completedLoopEndRow;    // the row of the E6x that ran out
     VoiceRequest out;
 };
 

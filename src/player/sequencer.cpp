@@ -18,16 +18,36 @@ bool rowHeard(const ReplayState& s, int32_t order, int32_t row)
     return (s.visitedRows[bit >> 3] & (1u << (bit & 7))) != 0;
 }
 
-void setRowsHeard(ReplayState& s, int32_t order, int32_t firstRow, int32_t lastRow, bool heard)
+// What the pattern loops of all channels still have to run, as one key
+// (0 when no loop runs): with the order and row it tells a state of the song
+// that, met again, repeats for ever.
+uint64_t loopSignature(const ReplayState& s)
 {
-    for (int32_t r = firstRow; r <= lastRow; ++r) setRowHeard(s, order, r, heard);
+    uint64_t hash = 0;
+    for (int32_t i = 0; i < s.song->channelCount; ++i) {
+        const ReplayChannel& c = s.channels[i];
+        if (c.loopCount <= 0) continue;
+        if (!hash) hash = 1469598103934665603ull;
+        hash = (hash ^ static_cast<uint64_t>(i * 16 + c.loopCount)) * 1099511628211ull;
+    }
+    return hash;
 }
 
-bool loopRunning(const ReplayState& s)
+// Marks the song's state on entering a row; true if it was met before.
+bool stateMetBefore(ReplayState& s, int32_t order, int32_t row)
 {
-    for (int32_t i = 0; i < s.song->channelCount; ++i) {
-        if (s.channels[i].loopCount > 0) return true;
+    const uint64_t loops = loopSignature(s);
+    if (!loops) {
+        const bool heard = rowHeard(s, order, row);
+        setRowHeard(s, order, row, true);
+        return heard;
     }
+    const uint64_t key = (static_cast<uint64_t>(order) << 56) | (static_cast<uint64_t>(row) << 48) |
+                         (loops & 0xFFFFFFFFFFFFull);
+    for (int32_t i = 0; i < s.loopStateCount; ++i) {
+        if (s.loopStates[i] == key) return true;
+    }
+    if (s.loopStateCount < kLoopStateSlots) s.loopStates[s.loopStateCount++] = key;
     return false;
 }
 
@@ -48,23 +68,12 @@ void enterRow(ReplayState& s, int32_t order, int32_t row)
     }
     s.order = order;
     s.row = row;
-    if (s.loopsTakeTurns) {
-        s.loopsTakeTurns = 0;
-        if (s.stopAtEnd) s.ended = 1;
-        return;
-    }
-    // While a pattern loop still has repeats to run, FT2 keeps its count across
-    // jumps and pattern ends, so rows it passes (even ones heard before) are not
-    // the song coming round again, and are not marked. A loop left for good by
-    // a jump would never count down: once more rows have passed than the order
-    // list holds without any E6x counting, the song goes round for ever.
-    if (loopRunning(s) && ++s.rowsSinceLoopStep <= s.orderListRows) return;
-    const bool heard = rowHeard(s, s.order, s.row);
-    setRowHeard(s, s.order, s.row, true);
-    if (heard && s.stopAtEnd) s.ended = 1;
+    // A row heard before ends the song, unless the pattern loops stand
+    // elsewhere than they stood then: a loop's repeats, and loops left
+    // running, play on until the whole state comes round again.
+    if (stateMetBefore(s, s.order, s.row) && s.stopAtEnd) s.ended = 1;
 }
 
-// delayEnded: a pattern delay held the row that ends.
 void nextRow(ReplayState& s, bool delayEnded)
 {
     int32_t order = s.order;
@@ -114,8 +123,6 @@ int32_t patternRows(const ReplayState& s, int32_t order)
 
 void beginSequence(ReplayState& s)
 {
-    s.orderListRows = 0;
-    for (int32_t i = 0; i < s.song->orderCount; ++i) s.orderListRows += patternRows(s, i);
     enterRow(s, 0, 0);
     s.ended = 0;
     s.jumpOrder = s.order;
@@ -127,34 +134,11 @@ void patternLoop(ReplayState& s, ReplayChannel& c, int32_t count)
         c.loopRow = s.row;
         return;
     }
-    bool starting = false;
-    s.rowsSinceLoopStep = 0;
-    if (c.loopCount == 0) {
-        c.loopCount = count;
-        starting = true;
-    } else {
-        --c.loopCount;
-        if (c.loopCount == 0) {
-            c.completedLoopOrder = s.order;
-            c.completedLoopRow = c.loopRow;
-            c.completedLoopEndRow = s.row;
-            // Rows a running loop passes are not marked (enterRow); once it
-            // has run out, its own rows count as heard.
-            setRowsHeard(s, s.order, c.loopRow, s.row, true);
-        }
-    }
+    if (c.loopCount == 0) c.loopCount = count;
+    else --c.loopCount;
     if (c.loopCount > 0) {
         s.breakRow = c.loopRow;
         s.loopJump = 1;
-        // The rows of the loop are played again legitimately, except when a
-        // second loop back to the start of one that already ran out begins
-        // (from another row of the same order): the two then take turns for
-        // ever, so the song has ended. An outer loop that runs an inner one
-        // again (the same E6x row) is no such case.
-        const bool restartOfFinishedLoop = starting && c.completedLoopOrder == s.order &&
-                                           c.completedLoopRow == c.loopRow && c.completedLoopEndRow != s.row;
-        if (restartOfFinishedLoop) s.loopsTakeTurns = 1;
-        else setRowsHeard(s, s.order, c.loopRow, s.row, false);
     }
 }
 

@@ -4,11 +4,12 @@
 //   patternLoop(state, channel, count);       // E6x on the current row
 //   finishRow(state);                         // after the row's last tick: delays, jumps, loops
 //
-// Rows are marked in ReplayState::visitedRows as they are entered (one bit per
-// order and row); a row about to play a second time ends the song when the
-// state stops at the end. A pattern loop's repeats are unmarked again so they
-// do not count; rows passed while a loop still has repeats to run are not
-// marked at all. An order naming a missing pattern plays 64 empty rows.
+// Rows are marked as they are entered: with no pattern loop running, in
+// ReplayState::visitedRows (one bit per order and row); while loops run, in
+// ReplayState::loopStates together with the repeats each loop has left. A row
+// entered again in the same state ends the song when the state stops at the
+// end: a loop's repeats play on, two loops that take turns for ever do not.
+// An order naming a missing pattern plays 64 empty rows.
 #pragma once
 
 #include <cstdint>

@@ -83,6 +83,11 @@ struct Song {
     int32_t instrumentCount;          // 0..128
     uint8_t linearFrequencies;        // 1 linear table, 0 Amiga table
     uint8_t songProperties;           // OpenMPT's song properties ("STPM") follow the sample data
+    // How the file was laid out, beyond its tracker name (FT2 pads the song
+    // name with spaces and writes 33-byte headers for instruments without
+    // samples):
+    uint8_t nameZeroPadded;           // the song name field ends in zero bytes (an empty name counts)
+    uint8_t foreignInstruments;       // an instrument without samples has a header FT2 would not write
     int32_t defaultSpeed;             // ticks per row, 1..31 (0 in the file becomes 1)
     int32_t defaultTempo;             // BPM, 32..255
     uint8_t orders[kXmMaxOrders];     // pattern numbers; an order naming a missing pattern plays an empty 64-row pattern

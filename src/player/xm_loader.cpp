@@ -229,7 +229,11 @@ bool readSampleData(ByteSource& s, XmSample& sample, const SampleHeader& raw)
     return true;
 }
 
-bool readInstrument(ByteSource& s, XmInstrument& ins)
+// FT2 writes a header of this size for an instrument without samples.
+constexpr uint32_t kFt2EmptyInstrumentBytes = 33;
+
+// foreign: set when the header is laid out as FT2 would not write it.
+bool readInstrument(ByteSource& s, XmInstrument& ins, uint8_t& foreign)
 {
     const int64_t start = s.position;
     uint8_t h[kInstrumentFullBytes];
@@ -244,6 +248,7 @@ bool readInstrument(ByteSource& s, XmInstrument& ins)
     if (sampleCount > kXmMaxSamplesPerInstrument) return false;
     if (!seekTo(s, start + static_cast<int64_t>(headerSize))) return false;
     ins.sampleCount = sampleCount;
+    if (sampleCount == 0 && headerSize != kFt2EmptyInstrumentBytes) foreign = 1;
     if (sampleCount == 0) return true;
 
     // Fields a short header leaves out read as zero.
@@ -325,6 +330,7 @@ Song* loadFrom(ByteSource& s)
     Song* song = allocRecord<Song>();
     if (!song) return nullptr;
     copyName(song->name, h + 17, 20);
+    song->nameZeroPadded = h[17 + 19] == 0 ? 1 : 0;
     copyName(song->trackerName, h + 38, 20);
     song->version = 0x0104;
     song->orderCount = orderCount;
@@ -355,7 +361,7 @@ Song* loadFrom(ByteSource& s)
         song->instruments = allocRecord<XmInstrument>(static_cast<size_t>(instruments));
         ok = song->instruments != nullptr;
     }
-    for (int32_t i = 0; ok && i < instruments; ++i) ok = readInstrument(s, song->instruments[i]);
+    for (int32_t i = 0; ok && i < instruments; ++i) ok = readInstrument(s, song->instruments[i], song->foreignInstruments);
     if (ok) song->songProperties = hasSongProperties(s) ? 1 : 0;
 
     if (!ok) {

@@ -44,8 +44,6 @@ bool buildScroller(Scroller& scroller, const char* text, ColourWheel* wheel,
 {
     scroller.speed = speed;
     scroller.scale = scale;
-    scroller.wheel = wheel;
-    scroller.text = text;
 
     BlockFont* font = allocRecord<BlockFont>();
     if (font == nullptr || !buildFont(*font)) {
@@ -60,8 +58,6 @@ bool buildScroller(Scroller& scroller, const char* text, ColourWheel* wheel,
     }
     scroller.letterCount = static_cast<int32_t>(length);
     scroller.position = 0.0f;
-    scroller.nextPhaseA = 0;
-    scroller.nextPhaseB = 0;
     scroller.advanceBeforeLast = 0;
 
     if (scroller.letterCount == 0) {
@@ -73,13 +69,15 @@ bool buildScroller(Scroller& scroller, const char* text, ColourWheel* wheel,
         return false;
     }
 
+    int32_t nextPhaseA = 0;  // the phases of the next letter built
+    int32_t nextPhaseB = 0;
     for (int32_t i = 0; i < scroller.letterCount; ++i) {
         const unsigned char character = static_cast<unsigned char>(text[i]);
         const ScrollLetter letter = makeScrollLetter(glyphFor(*font, character), character, wheel,
-                                                     &waveTable, scroller.nextPhaseA, scroller.nextPhaseB);
+                                                     &waveTable, nextPhaseA, nextPhaseB);
         scroller.letters[i] = letter;
-        scroller.nextPhaseA = (scroller.nextPhaseA + kLetterPhaseAStep) % kWaveEntries;
-        scroller.nextPhaseB = (scroller.nextPhaseB + kLetterPhaseBStep) % kWaveEntries;
+        nextPhaseA = (nextPhaseA + kLetterPhaseAStep) % kWaveEntries;
+        nextPhaseB = (nextPhaseB + kLetterPhaseBStep) % kWaveEntries;
         if (i + 1 < scroller.letterCount) {
             scroller.advanceBeforeLast += letterAdvance(letter);
         }

@@ -31,11 +31,7 @@ struct Scroller {
     float rowOffset;       // added to every block's y, block units
     float position;        // horizontal offset of the whole text, block units
     BlockFont* font;       // owned
-    const char* text;      // not owned
     ScrollLetter* letters; // letterCount letters in text order, owned; null for an empty text
-    int32_t nextPhaseA;    // construction only
-    int32_t nextPhaseB;    // construction only
-    ColourWheel* wheel;    // shared, not owned
     int32_t advanceBeforeLast; // sum of the advances of all letters but the last, block units
 };
 

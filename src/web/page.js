@@ -145,6 +145,8 @@ function openAudio() {
 // The player in the audio thread, or where that is missing (a page served without
 // a secure context has no audioWorklet) a ScriptProcessor on the main thread.
 async function startPlayer(context, forceFallback) {
+  // A context at another rate would play the music at the wrong speed and pitch.
+  if (context.sampleRate !== 44100) throw new Error('this browser gave an audio context of ' + context.sampleRate + ' Hz');
   if (!playerWasm) playerWasm = compiled('player.wasm');
   const module = await playerWasm;
   if (!forceFallback && context.audioWorklet && window.AudioWorkletNode) {
@@ -197,7 +199,7 @@ async function start() {
   if (audio && audio.state === 'suspended') audio.resume();
   const forceFallback = new URLSearchParams(location.search).get('audio') === 'script';
   run = {number, width, height, widescreen, audio, player: null, scene: null, passes: 0, clockStart: 0,
-         frame: 0, firstFrameShown: false};
+         frame: 0, firstFrameShown: false, framesWithPasses: 0, mostPassesInAFrame: 0};
   pieceElement.classList.add('running');
   startButton.disabled = true;
 
@@ -225,7 +227,13 @@ async function start() {
     await nextFrame();
     await nextFrame();
     if (!run || run.number !== number) return;
+    // What the viewer sees while the wheel builds: kept for the tests.
+    run.loadingDuringBuild = loadingCanvas.style.display === 'block'
+      ? Array.from(loading.getImageData((Math.imul(width, 28) >> 8) + 2, (Math.imul(height, 200) >> 8) - 4, 1, 1).data)
+      : null;
+    const buildStart = performance.now();
     if (!scene._webSceneInit(width, height, widescreen ? 1 : 0, 0)) throw new Error('the scene could not be built');
+    run.buildMilliseconds = performance.now() - buildStart;
     run.scene = scene;
     run.player = await playerPromise;
     if (!run || run.number !== number) return;
@@ -252,6 +260,8 @@ function runDuePasses(now) {
   if (count <= 0) return;
   run.scene._webRunPasses(count);
   run.passes += count;
+  run.framesWithPasses += 1;
+  run.mostPassesInAFrame = Math.max(run.mostPassesInAFrame, count);
   if (!run.firstFrameShown) {
     run.firstFrameShown = true;
     loadingCanvas.style.display = 'none';
@@ -342,6 +352,14 @@ window.quillmereTest = {
     return {
       running: !!run,
       passes: run ? run.passes : 0,
+      // Passes due by the page's clock now (past any backlog dropped after a stall).
+      duePasses: run && run.clockStart ? Math.floor((performance.now() - run.clockStart) / kPassMilliseconds) + 1 : 0,
+      framesWithPasses: run ? run.framesWithPasses : 0,
+      // The loading bar's colour just inside its left end as the build began; the build's time.
+      loadingDuringBuild: run ? run.loadingDuringBuild : null,
+      buildMilliseconds: run ? run.buildMilliseconds : 0,
+      mostPassesInAFrame: run ? run.mostPassesInAFrame : 0,
+      now: performance.now(),
       audio: run && run.player ? run.player.kind : 'none',
       audioState: run && run.audio ? run.audio.state : 'none',
       fullscreen: !!document.fullscreenElement,
@@ -353,7 +371,7 @@ window.quillmereTest = {
   },
 
   // Pass `pass` (from 1) of a fresh scene, as top-down RGBA in base64. Faults for
-  // showing that a comparison notices them: 'colour' (channels rotated), 'cube'
+  // showing that a comparison notices them: 'colour' (every hue turned by 10 degrees), 'cube'
   // (the cube drawn nearest the middle of the view moved one unit right), 'letter'
   // (the letter nearest the middle replaced by another of the same width).
   async renderPass(pass, options) {
@@ -412,11 +430,17 @@ window.quillmereTest = {
     return {frames: got.frames, samples: base64(bytes), audio: run.player.kind};
   },
 
-  // Milliseconds per drawn pass at a size: `skip` passes undrawn, then `count`
-  // passes each drawn and waited for (a one-pixel read finishes the frame).
+  // Milliseconds per drawn pass at a size: `skip` passes (the last 30 drawn, to
+  // warm up), then `count` passes each drawn and waited for (a one-pixel read
+  // finishes the frame).
   async timeFrames(width, height, widescreen, skip, count) {
-    const made = await sceneAtPass(width, height, widescreen, skip, null, 0, 0);
+    const kWarmUp = 30;  // drawn first, untimed: SwiftShader compiles its pipelines on first use
+    const made = await sceneAtPass(width, height, widescreen, skip - kWarmUp, null, 0, 0);
     const pixel = new Uint8Array(4);
+    for (let i = 0; i < kWarmUp; ++i) {
+      made.scene._webRunPasses(1);
+      made.gl.readPixels(0, 0, 1, 1, made.gl.RGBA, made.gl.UNSIGNED_BYTE, pixel);
+    }
     const times = [];
     for (let i = 0; i < count; ++i) {
       const begin = performance.now();

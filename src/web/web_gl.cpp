@@ -124,6 +124,20 @@ void multiplyCurrent(const Matrix& by)
     top = multiply(top, by);
 }
 
+// The colour turned by 10 degrees of hue: a rotation about the grey axis, clamped.
+void turnHue(float* rgb)
+{
+    const float c = std::cos(10.0f * 3.14159265f / 180.0f);
+    const float s = std::sin(10.0f * 3.14159265f / 180.0f);
+    const float a = (1.0f - c) / 3.0f + c;
+    const float b = (1.0f - c) / 3.0f - s * 0.57735027f;
+    const float d = (1.0f - c) / 3.0f + s * 0.57735027f;
+    const float in[3] = {rgb[0], rgb[1], rgb[2]};
+    const float turned[3] = {a * in[0] + b * in[1] + d * in[2], d * in[0] + a * in[1] + b * in[2],
+                             b * in[0] + d * in[1] + a * in[2]};
+    for (int i = 0; i < 3; ++i) rgb[i] = turned[i] < 0.0f ? 0.0f : turned[i] > 1.0f ? 1.0f : turned[i];
+}
+
 void submit()
 {
     if (runCount > 0) qm_gl_draw(vertices, vertexCount, runs, runCount);
@@ -198,29 +212,25 @@ void QM_GL_API glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a)
     for (int i = 0; i < 4; ++i) state.clearColour[i] = in[i] < 0.0f ? 0.0f : in[i] > 1.0f ? 1.0f : in[i];
 }
 
-void QM_GL_API glEnable(GLenum cap)
+namespace {
+
+// glEnable and glDisable: the depth test and line smoothing are the capabilities kept.
+void setCapability(GLenum cap, bool on)
 {
     initialiseOnce();
-    if (cap == GL_DEPTH_TEST && !state.depthTest) {
+    if (cap == GL_DEPTH_TEST && state.depthTest != on) {
         submit();
-        state.depthTest = true;
+        state.depthTest = on;
         qm_gl_depth(state.depthTest, state.depthWrite);
     } else if (cap == GL_LINE_SMOOTH) {
-        state.lineSmooth = true;
+        state.lineSmooth = on;
     }
 }
 
-void QM_GL_API glDisable(GLenum cap)
-{
-    initialiseOnce();
-    if (cap == GL_DEPTH_TEST && state.depthTest) {
-        submit();
-        state.depthTest = false;
-        qm_gl_depth(state.depthTest, state.depthWrite);
-    } else if (cap == GL_LINE_SMOOTH) {
-        state.lineSmooth = false;
-    }
-}
+}  // namespace
+
+void QM_GL_API glEnable(GLenum cap) { setCapability(cap, true); }
+void QM_GL_API glDisable(GLenum cap) { setCapability(cap, false); }
 
 void QM_GL_API glDepthMask(GLboolean flag)
 {
@@ -396,15 +406,10 @@ void QM_GL_API glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     for (int row = 0; row < 4; ++row) {
         out[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
     }
-    if (state.fault == kFaultColourShift) {
-        out[4] = state.colour[1];
-        out[5] = state.colour[2];
-        out[6] = state.colour[0];
-    } else {
-        out[4] = state.colour[0];
-        out[5] = state.colour[1];
-        out[6] = state.colour[2];
-    }
+    out[4] = state.colour[0];
+    out[5] = state.colour[1];
+    out[6] = state.colour[2];
+    if (state.fault == kFaultColourShift) turnHue(out + 4);
     if (state.primitive == GL_QUADS && out[3] > 0.0f) {
         state.cubeSum[0] += out[0] / out[3];
         state.cubeSum[1] += out[1] / out[3];

@@ -34,7 +34,7 @@ void webGlSetRecording(bool on);
 
 enum WebGlFault : int32_t {
     kFaultNone = 0,
-    kFaultColourShift = 1,  // every colour's channels rotated: red <- green <- blue <- red
+    kFaultColourShift = 1,  // every colour's hue turned by 10 degrees
     kFaultShiftCube = 2,    // the cube of the given index (quad batch, from 0 in the frame) moved one unit in x
 };
 void webGlSetFault(int32_t fault, int32_t cubeIndex);

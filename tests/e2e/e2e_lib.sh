@@ -10,15 +10,14 @@ xvfb_pid=
 wm_pid=
 qm_pid=
 qm_rc=
-pulse_pid=
-parec_pid=
 wine_run="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/wine_run.sh"
+# shellcheck source=../support/pulse_sink.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/pulse_sink.sh"
 
 e2e_cleanup() {
   [ -n "$qm_pid" ] && kill "$qm_pid" 2>/dev/null
   [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1
-  [ -n "$parec_pid" ] && kill "$parec_pid" 2>/dev/null
-  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
+  pulse_sink_stop
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
@@ -239,45 +238,14 @@ e2e_relay_calls() {
 # silence); from then on the recording is the program's sound sample for
 # sample, but for rare breaks of a few milliseconds (see e2e_check_realtime_sound).
 e2e_use_realtime_sound() {
-  for tool in pulseaudio parec pactl; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh sound)"
-  done
-  local pulse_dir="$e2e_dir/pulse"
-  mkdir -p "$pulse_dir/home" "$pulse_dir/runtime"
-  cat >"$pulse_dir/server.pa" <<CONF
-load-module module-native-protocol-unix socket=$pulse_dir/pulse.sock auth-anonymous=1
-load-module module-null-sink sink_name=cap rate=44100 channels=2 format=s16le
-set-default-sink cap
-CONF
-  HOME="$pulse_dir/home" XDG_RUNTIME_DIR="$pulse_dir/runtime" PULSE_RUNTIME_PATH="$pulse_dir/runtime" \
-    PULSE_STATE_PATH="$pulse_dir/home" pulseaudio -n -F "$pulse_dir/server.pa" --daemonize=no \
-    --exit-idle-time=-1 --use-pid-file=no >"$pulse_dir/server.log" 2>&1 &
-  pulse_pid=$!
-  export PULSE_SERVER="unix:$pulse_dir/pulse.sock"
-  local ready=0
-  for _ in $(seq 1 100); do
-    pactl info >/dev/null 2>&1 && { ready=1; break; }
-    sleep 0.05
-  done
-  [ "$ready" = 1 ] || fail "the private PulseAudio server did not start: $(tail -n 3 "$pulse_dir/server.log")"
-  unset ALSA_CONFIG_PATH
   e2e_audio="$e2e_dir/audio.raw"
-  parec -d cap.monitor --raw --format=s16le --rate=44100 --channels=2 >"$e2e_audio" 2>"$pulse_dir/parec.log" &
-  parec_pid=$!
-  # parec takes a while to connect; the program must not play before it records.
-  ready=0
-  for _ in $(seq 1 100); do
-    [ -n "$(pactl list short source-outputs 2>/dev/null)" ] && { ready=1; break; }
-    sleep 0.05
-  done
-  [ "$ready" = 1 ] || fail "parec does not record the null sink: $(cat "$pulse_dir/parec.log")"
+  pulse_sink_start "$e2e_dir/pulse" "$e2e_audio" || fail "$pulse_sink_error"
+  unset ALSA_CONFIG_PATH
 }
 
 # Ends the recording (after the program has ended; the sink plays on in silence).
 e2e_stop_recording() {
-  sleep 0.3
-  [ -n "$parec_pid" ] && kill "$parec_pid" 2>/dev/null && wait "$parec_pid" 2>/dev/null
-  parec_pid=
+  pulse_sink_stop
 }
 
 # Checks the real-time recording against xmrender's render of the embedded

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The pass rate of quillmere.exe under Wine on a private 1920 x 1080 screen, from
 # Wine's relay trace of SwapBuffers (pass_rate.py): windowed at 800 x 600, or
-# fullscreen at the desktop's 1920 x 1080. Plays SECONDS after the first frame,
+# fullscreen at the desktop's 1920 x 1080, with the sound played in real time.
+# Plays SECONDS after the first frame,
 # ends with Escape (exit code 0), prints the figures and, given MIN and MAX,
 # fails when the rate is outside them.
 #   pass_rate.sh windowed|fullscreen SECONDS [MIN MAX]
@@ -13,6 +14,7 @@ max=${4:-}
 
 e2e_start_display 1920x1080
 e2e_make_prefix
+e2e_use_realtime_sound  # the sound paced as by a sound card, not taken 4 times too fast
 e2e_trace_swaps
 e2e_start_program
 e2e_wait_for dialog 30

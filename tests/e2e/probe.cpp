@@ -5,14 +5,20 @@
 //   probe.exe window    the "Quillmere" window: client size and origin, style, screen size
 //   probe.exe error     the message box: its caption and its static text
 //   probe.exe windows   how many top-level windows of each kind exist
+//   probe.exe process   the process owning the "Quillmere" window: its working set,
+//                       its live GDI objects (read from its GDI handle table) and its
+//                       windows (top-level, child and message-only), as its USER objects
 // Exits 1 when the window asked about is not there.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <psapi.h>
+#include <winternl.h>
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -139,6 +145,97 @@ int windows()
     return 0;
 }
 
+// Live GDI objects of a process. GetGuiResources answers 0 under Wine, so the
+// count comes from the process's GDI handle table, which its PEB names
+// (GdiSharedHandleTable, at 0xF8 in a 64-bit PEB): 65,536 entries of 24 bytes,
+// the object's type in the byte at 14, zero once the object is deleted.
+long countGdiObjects(HANDLE process)
+{
+    using QueryProcess = NTSTATUS(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<QueryProcess>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION basic = {};
+    ULONG length = 0;
+    if (query == nullptr || query(process, ProcessBasicInformation, &basic, sizeof basic, &length) != 0) {
+        return -1;
+    }
+    unsigned long long table = 0;
+    SIZE_T read = 0;
+    if (!ReadProcessMemory(process, static_cast<char*>(static_cast<void*>(basic.PebBaseAddress)) + 0xF8, &table,
+                           sizeof table, &read) || table == 0) {
+        return -1;
+    }
+    constexpr size_t kEntries = 65536, kEntryBytes = 24, kTypeByte = 14;
+    std::vector<unsigned char> entries(kEntries * kEntryBytes);
+    if (!ReadProcessMemory(process, reinterpret_cast<void*>(table), entries.data(), entries.size(), &read)) {
+        return -1;
+    }
+    long live = 0;
+    for (size_t i = 0; i < kEntries; ++i) {
+        live += entries[i * kEntryBytes + kTypeByte] != 0 ? 1 : 0;
+    }
+    return live;
+}
+
+struct WindowCount {
+    DWORD processId;
+    long count;
+};
+
+BOOL CALLBACK countWindow(HWND window, LPARAM data)
+{
+    WindowCount& windows = *reinterpret_cast<WindowCount*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == windows.processId) {
+        ++windows.count;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK countTopLevel(HWND window, LPARAM data)
+{
+    countWindow(window, data);
+    EnumChildWindows(window, countWindow, data);  // children at every depth
+    return TRUE;
+}
+
+long countWindows(DWORD processId)
+{
+    WindowCount windows = {processId, 0};
+    EnumWindows(countTopLevel, reinterpret_cast<LPARAM>(&windows));
+    for (HWND w = FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr); w != nullptr;
+         w = FindWindowExA(HWND_MESSAGE, w, nullptr, nullptr)) {
+        countWindow(w, reinterpret_cast<LPARAM>(&windows));
+    }
+    return windows.count;
+}
+
+int process()
+{
+    const Search search = find("Quillmere", "Quillmere");
+    if (search.found == nullptr) {
+        std::printf("process=none\n");
+        return 1;
+    }
+    DWORD id = 0;
+    GetWindowThreadProcessId(search.found, &id);
+    HANDLE handle = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+    if (handle == nullptr) {
+        std::printf("process=unreadable\n");
+        return 1;
+    }
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    K32GetProcessMemoryInfo(handle, &memory, sizeof memory);
+    std::printf("process=found\n");
+    std::printf("working_set_bytes=%llu\n", static_cast<unsigned long long>(memory.WorkingSetSize));
+    std::printf("gdi_objects=%ld\n", countGdiObjects(handle));
+    std::printf("windows=%ld\n", countWindows(id));
+    CloseHandle(handle);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -153,8 +250,10 @@ int main(int argc, char** argv)
         result = error();
     } else if (std::strcmp(what, "windows") == 0) {
         result = windows();
+    } else if (std::strcmp(what, "process") == 0) {
+        result = process();
     } else {
-        std::fprintf(stderr, "usage: probe.exe dialog|window|error|windows\n");
+        std::fprintf(stderr, "usage: probe.exe dialog|window|error|windows|process\n");
     }
     std::fflush(stdout);
     return result;

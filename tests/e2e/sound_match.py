@@ -10,13 +10,14 @@ walk notes a break: the silence the card played (a buffer came late) and how
 far the render's place moved (frames the driver dropped or played twice), and
 picks the render up again within a few seconds. Prints key=value lines: the
 sound's length, the seconds compared, the breaks (count, silence and frames
-skipped, the first one's place in the render) and, with --mark SECONDS, whether
-the render's frame at that time was played inside one unbroken stretch.
+skipped, the first one's place in the render) and, for each --mark SECONDS,
+whether the render's frame at that time was played inside one unbroken stretch
+(1 fails the run when not).
 
 Exit code 0 when there is no break (or, with --tolerate, when every break is
 shorter than 0.1 s and all of them together cost less than 1 % of the sound);
 1 otherwise; 2 when the recording cannot be placed in the render at all.
-    sound_match.py RECORDING.raw RENDER.raw [--settle S] [--mark S] [--tolerate]
+    sound_match.py RECORDING.raw RENDER.raw [--settle S] [--mark S]... [--tolerate]
 """
 import argparse
 import sys
@@ -71,7 +72,7 @@ def main():
     parser.add_argument("recording")
     parser.add_argument("render")
     parser.add_argument("--settle", type=float, default=0)
-    parser.add_argument("--mark", type=float)
+    parser.add_argument("--mark", type=float, action="append", default=[])
     parser.add_argument("--tolerate", action="store_true")
     args = parser.parse_args()
     recording = open(args.recording, "rb").read()
@@ -129,13 +130,14 @@ def main():
     if breaks:
         print(f"first_break_render_s={breaks[0][0] / FRAME / RATE:.3f}")
         print("breaks_at_render_s=" + ",".join(f"{b[0] / FRAME / RATE:.2f}:{b[1]}:{b[2]}" for b in breaks[:20]))
-    if args.mark is not None:
-        mark = round(args.mark * RATE) * FRAME
+    marks_broken = 0
+    for seconds in args.mark:
+        mark = round(seconds * RATE) * FRAME
         inside = any(start + FRAME <= mark < start + n - FRAME for start, n in stretches)
-        print(f"mark_s={args.mark}")
-        print(f"mark_unbroken={1 if inside else 0}")
-        if not inside:
-            sys.exit(1)
+        print(f"mark_{seconds}_s_unbroken={1 if inside else 0}")
+        marks_broken += 0 if inside else 1
+    if marks_broken:
+        sys.exit(1)
     if not breaks:
         print("equal=1")
         sys.exit(0)

@@ -1,6 +1,7 @@
 #include "fidelity/differential.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -37,6 +38,17 @@ DifferentialVerdict judgeRenders(const StereoRender& tested, const StereoRender&
     verdict.figures = compareRenders(tested, reference, options);
     verdict.failures = fidelityFailures(verdict.figures, FidelityBars{}, checkLevel);
     verdict.differs = !verdict.failures.empty();
+    // The same tests as fidelityFailures, bar by bar.
+    const FidelityFigures& f = verdict.figures;
+    const FidelityBars bars;
+    if (f.snrMedianDb < bars.minSnrDb) verdict.missedBars |= kMissedSnr;
+    if (f.envelopeCorrelation < bars.minEnvelopeCorrelation) verdict.missedBars |= kMissedEnvelope;
+    if ((f.songEnded[0] || f.songEnded[1]) &&
+        std::fabs(f.lengthSeconds[0] - f.lengthSeconds[1]) > bars.maxLengthDifferenceSeconds)
+        verdict.missedBars |= kMissedLength;
+    if (std::fabs(f.nonSilentSeconds[0] - f.nonSilentSeconds[1]) > bars.maxNonSilentDifferenceSeconds)
+        verdict.missedBars |= kMissedNonSilent;
+    if (checkLevel && std::fabs(f.rmsDbfs[0] - f.rmsDbfs[1]) > bars.maxRmsDifferenceDb) verdict.missedBars |= kMissedLevel;
     return verdict;
 }
 
@@ -69,7 +81,7 @@ SeedOutcome exploreSeed(uint64_t seed, bool shrink, int32_t maxTrials, ModuleRen
             outcome.generated.build,
             [&](const XmBuild& candidate) {
                 const DifferentialVerdict v = compareWithReference(buildXm(candidate), setup);
-                return v.differs && v.error.empty();
+                return v.error.empty() && (v.missedBars & outcome.verdict.missedBars) != 0;
             },
             maxTrials);
         outcome.shrunk = shrunk.build;

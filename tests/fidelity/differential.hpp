@@ -36,8 +36,18 @@ struct DifferentialSetup {
     ModuleRenderer tested = renderWithPlayer;
 };
 
+// The bars, one bit each, for telling one kind of difference from another.
+enum MissedBar : uint32_t {
+    kMissedSnr = 1,
+    kMissedEnvelope = 2,
+    kMissedLength = 4,
+    kMissedNonSilent = 8,
+    kMissedLevel = 16,
+};
+
 struct DifferentialVerdict {
     bool differs = false;
+    uint32_t missedBars = 0;  // MissedBar bits
     std::string failures;   // one line per missed bar (fidelityFailures), or the error
     std::string error;      // a renderer refused the module
     FidelityFigures figures;
@@ -67,7 +77,10 @@ struct SeedOutcome {
 };
 
 // Generates the seed's module, compares, and when it differs and shrink is
-// asked for, shrinks it with at most maxTrials further comparisons.
+// asked for, shrinks it with at most maxTrials further comparisons. A smaller
+// module counts as still differing when it misses one of the bars the
+// generated module missed: the difference keeps its kind, so that a timing
+// fault does not turn into, say, a level fault of a module too short to measure.
 SeedOutcome exploreSeed(uint64_t seed, bool shrink, int32_t maxTrials, ModuleRenderer tested = renderWithPlayer);
 
 // The figures of a verdict on one line.

@@ -1,7 +1,7 @@
 // differential_explorer: many generated modules, our player against libopenmpt.
 //
 //   differential_explorer [--seeds N] [--first S] [--jobs J] [--shrink-trials T] [--no-shrink]
-//                         [--show K] [--seed S] [--write DIR] [--calibrate]
+//                         [--show K] [--seed S] [--write DIR] [--list FILE] [--calibrate]
 //
 // Plays seeds S..S+N-1 (default 1..2000) on J threads (default: the cores, at
 // most 6), shrinks each module that differs, and prints the agreement rate,
@@ -10,7 +10,9 @@
 // shrunk module still holds), and the differing seeds. --show K also lists the
 // shrunk modules of the first K differing seeds cell by cell; --seed S does
 // that for one seed alone; --write DIR saves seedS.xm and seedS-shrunk.xm of
-// every differing seed there. --calibrate plays libopenmpt's cubic filter in
+// every differing seed there. --list FILE writes the differing seeds in the
+// form of tests/fidelity/generated_differences.txt (run it with --seeds 400 to
+// renew that list). --calibrate plays libopenmpt's cubic filter in
 // place of our player: every module should then agree.
 // Run through ./bench.sh differential; not part of the test command.
 #include <algorithm>
@@ -44,6 +46,7 @@ struct Options {
     int32_t show = 0;
     bool oneSeed = false;
     std::string writeDir;
+    std::string listFile;
     bool calibrate = false;
 };
 
@@ -51,7 +54,7 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: differential_explorer [--seeds N] [--first S] [--jobs J] [--shrink-trials T] [--no-shrink]\n"
-                 "                             [--show K] [--seed S] [--write DIR] [--calibrate]\n");
+                 "                             [--show K] [--seed S] [--write DIR] [--list FILE] [--calibrate]\n");
 }
 
 bool parse(int argc, char** argv, Options& o)
@@ -70,6 +73,7 @@ bool parse(int argc, char** argv, Options& o)
             o.seeds = 1;
             o.oneSeed = true;
         } else if (a == "--write" && hasValue) o.writeDir = argv[++i];
+        else if (a == "--list" && hasValue) o.listFile = argv[++i];
         else if (a == "--calibrate") o.calibrate = true;
         else return false;
     }
@@ -93,6 +97,30 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+}
+
+// One line a seed: "seed | tracker, table: the first bar missed; shrunk: features".
+void writeList(const std::string& path, const std::vector<const SeedOutcome*>& differing, bool shrunk)
+{
+    std::ofstream out(path);
+    out << "# Pinned generated seeds (generated_test) that still differ from libopenmpt, one a line:\n"
+           "# the seed, then what differs (the first bar the module misses; what its shrunk module holds).\n"
+           "# Written by differential_explorer --seeds 400 --list FILE.\n";
+    for (const SeedOutcome* o : differing) {
+        std::string bar = firstLine(o->verdict.failures);
+        const std::size_t segments = bar.find(" (");
+        if (segments != std::string::npos) bar.resize(segments);
+        out << o->seed << " | \"" << o->generated.build.trackerName << "\", "
+            << (o->generated.build.linearFrequencies ? "linear" : "Amiga") << ": " << bar;
+        if (shrunk && o->verdict.error.empty()) {
+            const std::vector<std::string> features = xmFeatures(o->shrunk);
+            out << "; shrunk: ";
+            if (features.empty()) out << "one plain note";
+            for (size_t i = 0; i < features.size(); ++i) out << (i ? ", " : "") << features[i];
+        }
+        out << "\n";
+    }
     if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
 }
 
@@ -161,6 +189,7 @@ int main(int argc, char** argv)
         }
     }
     if (o.oneSeed) return outcomes[0].verdict.differs ? 1 : 0;
+    if (!o.listFile.empty()) writeList(o.listFile, differing, o.shrink);
 
     std::printf("differing seeds, one a line: seed | tracker, frequencies | bars missed | shrunk module (cells, trials): features\n");
     for (size_t k = 0; k < differing.size(); ++k) {

@@ -80,7 +80,7 @@ TEST(Generator, CoversTheFormatAndWritesValidModules)
           "5xy tone portamento + volume slide", "6xy vibrato + volume slide", "7xy tremolo", "8xx set panning",
           "9xx sample offset", "Axy volume slide", "Bxx position jump", "Cxx set volume", "Dxx pattern break",
           "E1x fine portamento up", "E2x fine portamento down", "E3x glissando control", "E4x vibrato waveform",
-          "E5x set finetune", "E6x pattern loop", "E7x tremolo waveform", "E8x (none)", "E9x retrigger",
+          "E5x set finetune", "E6x pattern loop", "E7x tremolo waveform", "E8x", "E9x retrigger",
           "EAx fine volume slide up", "EBx fine volume slide down", "ECx note cut", "EDx note delay",
           "EEx pattern delay", "Fxx set speed", "Fxx set tempo", "Gxx set global volume", "Hxy global volume slide",
           "Kxx key-off", "Lxx envelope position", "Pxy panning slide", "Rxy multi-retrigger", "Txy tremor",

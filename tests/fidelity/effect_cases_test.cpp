@@ -207,6 +207,135 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {E4, 0, 0x62, 0x14, 0x00});
          cell(b, 6, 0, {C4, 3, 0, 0, 0}); cell(b, 8, 0, {0, 0, 0xC2, 0x14, 0x00}); }},
+    {"sample running out at a high pitch fades from its last output level", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(1024, false); s.loopType = 0; s.loopLength = 0;
+         for (size_t i = 0; i < s.data8.size(); ++i) s.data8[i] = static_cast<int8_t>((i * 37) % 200 - 100);
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {90, 3, 0, 0, 0}); cell(b, 4, 0, {85, 3, 0, 0, 0}); }},
+    {"note range checked with the relative note of the sample the channel holds", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(256, false); low.relativeNote = -10;
+         XmBuildSample high = squareCycle(64, false); high.relativeNote = 30;
+         b.instruments.push_back(singleSampleInstrument(low));
+         b.instruments.push_back(singleSampleInstrument(high));
+         cell(b, 0, 0, {0, 3, 0, 0, 0}); cell(b, 1, 0, {3, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {0, 4, 0, 0, 0}); cell(b, 3, 1, {92, 0, 0, 0, 0});
+         cell(b, 6, 1, {3, 3, 0, 0, 0}); }},
+    {"arpeggio at speeds above 16", [](XmBuild& b) {
+         b.defaultSpeed = 18;
+         b.patterns[0].rows = 4;
+         for (int r = 0; r < 4; ++r) cell(b, r, 0, {static_cast<uint8_t>(r == 0 ? C4 : 0), static_cast<uint8_t>(r == 0), 0, 0x0, 0x47}); }},
+    {"arpeggio from C-0 leaves the note alone", [](XmBuild& b) {
+         for (int r = 0; r < 6; ++r) cell(b, r, 0, {static_cast<uint8_t>(r == 0 ? 1 : 0), static_cast<uint8_t>(r == 0), 0, 0x0, 0x47});
+         cell(b, 8, 0, {2, 1, 0, 0x0, 0x47}); }},
+    {"multi-retrigger without a speed retriggers every tick", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(224, false); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {27, 3, 0, 0x1B, 0x00}); cell(b, 2, 0, {27, 0, 0, 0x1B, 0x10}); cell(b, 4, 0, {0, 0, 0, 0x1B, 0x00}); }},
+    {"panning envelope resting on its sustain point through a key-off and Lxx", [](XmBuild& b) {
+         XmBuildInstrument panned = singleSampleInstrument(sawCycle(64, true));
+         panned.panningEnvelope.points = {{0, 0}, {4, 64}, {8, 16}, {16, 48}, {24, 0}};
+         panned.panningEnvelope.flags = 3;
+         panned.panningEnvelope.sustainPoint = 2;
+         panned.volumeEnvelope.points = {{0, 64}, {6, 40}, {20, 64}};
+         panned.volumeEnvelope.flags = 3;
+         panned.volumeEnvelope.sustainPoint = 1;
+         b.instruments.push_back(panned);
+         b.defaultSpeed = 3;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 8, 0, {0, 0, 0, 0x15, 0x03}); }},
+    {"envelope sustain point passed released, then the key pressed again", [](XmBuild& b) {
+         b.defaultSpeed = 1;
+         b.patterns[0].rows = 40;
+         XmBuildInstrument panned = singleSampleInstrument(sawCycle(64, true));
+         panned.panningEnvelope.points = {{0, 0}, {4, 64}, {8, 16}, {16, 48}, {24, 0}};
+         panned.panningEnvelope.flags = 7;
+         panned.panningEnvelope.sustainPoint = 1;
+         panned.panningEnvelope.loopStart = 1;
+         panned.panningEnvelope.loopEnd = 3;
+         panned.volumeEnvelope.points = {{0, 64}, {6, 40}, {20, 64}};
+         panned.volumeEnvelope.flags = 1;
+         b.instruments.push_back(panned);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {E4, 0, 0, 0, 0}); }},
+    {"amiga periods of a B with a finetune up", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         for (int8_t finetune : {48, 88, 120}) {
+             XmBuildSample s = sawCycle(64, true); s.finetune = finetune; s.relativeNote = -1;
+             b.instruments.push_back(singleSampleInstrument(s));
+         }
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 5, 0, {C5, 4, 0, 0, 0}); cell(b, 10, 0, {C3, 5, 0, 0, 0}); }},
+    {"arpeggio on amiga periods", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         b.defaultSpeed = 12;
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0, 0x0, 0x47}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x37});
+         cell(b, 2, 0, {0, 0, 0, 0x0, 0x37}); cell(b, 3, 0, {G4, 1, 0, 0x0, 0x5C}); }},
+    {"E8x sets the panning", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0xE, 0x8B}); cell(b, 4, 0, {0, 0, 0, 0xE, 0x83}); cell(b, 8, 0, {C4, 1, 0, 0, 0}); }},
+    {"tremolo into and out of silence ramps fast", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         XmBuildSample quiet = sawCycle(256, false); quiet.volume = 24;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         cell(b, 0, 0, {38, 3, 0, 0xE, 0x72}); cell(b, 1, 0, {38, 3, 0, 0x7, 0xDC});
+         for (int r = 2; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x7, 0xDC}); }},
+    {"note delay without a note restarts the envelopes", [](XmBuild& b) {
+         XmBuildInstrument rising = singleSampleInstrument(sawCycle(64, true));
+         rising.volumeEnvelope.points = {{0, 18}, {30, 64}};
+         rising.volumeEnvelope.flags = 1;
+         b.instruments.push_back(rising);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0x30, 0, 0}); cell(b, 4, 0, {0, 0, 0x20, 0xE, 0xD2});
+         cell(b, 8, 0, {0, 0, 0, 0xE, 0xD3}); }},
+    {"auto-vibrato sweep carried to an instrument named alone before the note", [](XmBuild& b) {
+         b.defaultSpeed = 3;
+         XmBuildInstrument square = singleSampleInstrument(sawCycle(64, true));
+         square.vibratoType = 1; square.vibratoDepth = 4; square.vibratoRate = 10;
+         XmBuildInstrument swept = singleSampleInstrument(sawCycle(64, true));
+         swept.vibratoSweep = 6; swept.vibratoDepth = 15; swept.vibratoRate = 40;
+         b.instruments.push_back(square);
+         b.instruments.push_back(swept);
+         cell(b, 0, 0, {0, 4, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0});
+         cell(b, 4, 0, {C4, 3, 0, 0, 0}); cell(b, 6, 0, {0, 4, 0, 0, 0}); cell(b, 7, 0, {E4, 0, 0, 0, 0}); }},
+    {"pattern loops sharing a channel's count end where the song's state repeats", [](XmBuild& b) {
+         b.defaultSpeed = 3;
+         b.patterns[0].rows = 8;
+         cell(b, 3, 0, {0, 0, 0, 0xE, 0x61}); cell(b, 7, 0, {0, 0, 0, 0xE, 0x62});
+         for (int r = 0; r < 8; ++r) cell(b, r, 1, {static_cast<uint8_t>(C4 + r), 1, 0, 0, 0}); }},
+    {"global volume changes sound at once on every channel", [](XmBuild& b) {
+         b.patterns[0].rows = 12;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0, 0x10, 0x30});
+         for (int r = 1; r < 6; ++r) cell(b, r, 1, {0, 0, 0, 0x11, 0x04});
+         cell(b, 8, 1, {0, 0, 0, 0x10, 0x40}); cell(b, 11, 0, {0, 0, 0, 0x10, 0x08}); }},
+    {"FT2's name over an empty instrument header FT2 would not write: another tracker's mix", [](XmBuild& b) {
+         b.instruments.push_back(XmBuildInstrument{});
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 4, 1, {E4, 1, 0x30, 0x8, 0x40}); }},
+    {"FT2's name over a zero-padded song name: old ModPlug's level for the channel count", [](XmBuild& b) {
+         b.name = "zero padded";
+         b.channels = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {G4, 1, 0x20, 0, 0}); cell(b, 8, 1, {E4, 1, 0, 0, 0}); }},
+    {"MilkyTracker's module mixes with FT2's pan law", [](XmBuild& b) {
+         b.trackerName = "MilkyTracker 1.00.00";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x30, 0x8, 0x50}); cell(b, 6, 0, {0, 0, 0, 0x0, 0x47}); }},
+    {"tremolo ramp of an older OpenMPT runs the other way", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.22.07.19";
+         b.defaultSpeed = 16;
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0x20, 0xE, 0x71}); for (int r = 1; r < 6; ++r) cell(b, r, 0, {0, 0, 0, 0x7, 0x48}); }},
+    {"lone instrument number after a key-off in an older OpenMPT's module keeps the key released", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         cell(b, 0, 1, {C4, 2, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 1, {0, 2, 0, 0, 0}); }},
+    {"panning envelope sustain released by a key-off in an older OpenMPT's module", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.27.00.49";
+         XmBuildInstrument pan = singleSampleInstrument(squareCycle(48, false));
+         pan.panningEnvelope.points = {{0, 0}, {6, 64}, {12, 0}, {18, 40}};
+         pan.panningEnvelope.flags = 3;
+         pan.panningEnvelope.sustainPoint = 1;
+         pan.volumeEnvelope.points = {{0, 64}, {40, 64}};
+         pan.volumeEnvelope.flags = 3;
+         pan.volumeEnvelope.sustainPoint = 1;
+         b.instruments.push_back(pan);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 6, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"arpeggio in an OpenMPT module before 1.18 counts ticks up", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultSpeed = 5;
+         for (int r = 0; r < 8; ++r) cell(b, r, 0, {static_cast<uint8_t>(r == 0 ? C4 : 0), static_cast<uint8_t>(r == 0), 0, 0x0, 0x4C}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

@@ -198,6 +198,9 @@ bool removeSamples(const XmBuild& from, int32_t first, int32_t count, XmBuild& o
         const int32_t end = std::min(first + count - base, size);
         base += size;
         if (begin >= end) continue;
+        // An instrument keeps a sample: emptying one is the instruments' pass's
+        // business, and an empty instrument plays by rules of its own.
+        if (end - begin >= size) return false;
         ins.samples.erase(ins.samples.begin() + begin, ins.samples.begin() + end);
         for (uint8_t& mapped : ins.sampleForNote) {
             if (mapped >= end) mapped = static_cast<uint8_t>(mapped - (end - begin));

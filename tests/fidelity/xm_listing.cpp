@@ -58,10 +58,10 @@ std::string noteName(uint8_t note)
 std::string effectName(uint8_t effect, uint8_t parameter)
 {
     static const char* const kExtended[16] = {
-        "E0x (none)",       "E1x fine portamento up", "E2x fine portamento down", "E3x glissando control",
+        "E0x",              "E1x fine portamento up", "E2x fine portamento down", "E3x glissando control",
         "E4x vibrato waveform", "E5x set finetune",   "E6x pattern loop",         "E7x tremolo waveform",
-        "E8x (none)",       "E9x retrigger",          "EAx fine volume slide up", "EBx fine volume slide down",
-        "ECx note cut",     "EDx note delay",         "EEx pattern delay",        "EFx (none)"};
+        "E8x",              "E9x retrigger",          "EAx fine volume slide up", "EBx fine volume slide down",
+        "ECx note cut",     "EDx note delay",         "EEx pattern delay",        "EFx"};
     if (effect == 0 && parameter == 0) return "";
     switch (effect) {
     case 0x0: return "0xy arpeggio";

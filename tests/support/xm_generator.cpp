@@ -374,6 +374,59 @@ void addSongEffects(Rng& rng, XmBuild& b, int32_t patternIndex, int32_t headerSp
     }
 }
 
+// Row effects that act on each other, on one row of two channels: a pattern
+// delay next to a loop end, a break, a note delay, a retrigger or a tone
+// portamento; a note delay next to volume-column commands. Random placement
+// alone would bring these together too seldom.
+void addRowCombination(Rng& rng, XmBuild& b, int32_t patternIndex, uint8_t instrument)
+{
+    XmBuildPattern& p = b.patterns[patternIndex];
+    const int32_t channels = b.channels;
+    const int32_t row = rng.range(1, p.rows - 1);
+    const int32_t a = rng.range(0, channels - 1);
+    const int32_t other = (a + rng.range(1, channels - 1)) % channels;
+    XmBuildCell& first = cellAt(p, channels, row, a);
+    XmBuildCell& second = cellAt(p, channels, row, other);
+    const uint8_t note = static_cast<uint8_t>(rng.range(25, 72));
+    first.effect = kFxExtended;
+    first.parameter = nibbles(0xE, rng.usually(1, 3, 1, 15));
+    switch (rng.range(0, 6)) {
+    case 0: {
+        const int32_t start = rng.range(0, row - 1);
+        cellAt(p, channels, start, other) = {0, 0, 0, kFxExtended, 0x60};
+        second.effect = kFxExtended;
+        second.parameter = nibbles(6, rng.range(1, 2));
+        break;
+    }
+    case 1:
+        second.effect = kFxPatternBreak;
+        second.parameter = static_cast<uint8_t>(rng.range(0, 9));
+        break;
+    case 2:
+        second = {note, instrument, rng.chance(0.5) ? pickVolumeColumn(rng) : uint8_t{0}, kFxExtended,
+                  nibbles(0xD, rng.range(1, 4))};
+        break;
+    case 3:
+        second = {note, instrument, 0, kFxMultiRetrigger, nibbles(rng.range(0, 15), rng.range(1, 4))};
+        break;
+    case 4:
+        second = {note, instrument, 0, kFxExtended, nibbles(9, rng.range(1, 3))};
+        break;
+    case 5:
+        second = {note, rng.chance(0.5) ? instrument : uint8_t{0}, 0, kFxTonePorta,
+                  static_cast<uint8_t>(rng.range(4, 0x40))};
+        break;
+    default:
+        // A note delay with tone portamento or a slide in the volume column, no pattern delay.
+        first.effect = 0;
+        first.parameter = 0;
+        second = {note, rng.chance(0.5) ? instrument : uint8_t{0},
+                  static_cast<uint8_t>(rng.chance(0.5) ? 0xF0 + rng.range(1, 15) : pickVolumeColumn(rng)), kFxExtended,
+                  nibbles(0xD, rng.range(1, 4))};
+        break;
+    }
+}
+
 }  // namespace
 
 GeneratedXm generateXm(uint64_t seed)
@@ -398,6 +451,13 @@ GeneratedXm generateXm(uint64_t seed)
     const int32_t instrumentCount = rng.range(1, 8);
     int32_t sampleIndex = 1;
     for (int32_t i = 1; i <= instrumentCount; ++i) b.instruments.push_back(makeInstrument(rng, i, sampleIndex));
+    // Now and then an instrument slot without samples, as songs leave unused
+    // slots between the ones they play (notes may name it: they are silent).
+    if (instrumentCount > 1 && rng.chance(0.08)) {
+        XmBuildInstrument& slot = b.instruments[rng.range(0, instrumentCount - 1)];
+        slot.samples.clear();
+        slot.sampleForNote.fill(0);
+    }
 
     // Song length: 10 to 20 s at the header's pace, within 16..768 rows in all.
     const double rowSeconds = b.defaultSpeed * 2.5 / b.defaultTempo;
@@ -430,6 +490,13 @@ GeneratedXm generateXm(uint64_t seed)
         fillPattern(rng, b.patterns[p], shape, styles);
         addSongEffects(rng, b, p, b.defaultSpeed, b.defaultTempo);
     }
+
+    // A stream of its own: the combinations change no other choice of the seed.
+    Rng combinations{seed * 0x9E3779B97F4A7C15ull + 0xC0FFEEull};
+    if (b.channels >= 2)
+        for (int32_t p = 0; p < patternCount; ++p)
+            if (combinations.chance(0.3))
+                addRowCombination(combinations, b, p, static_cast<uint8_t>(combinations.range(1, instrumentCount)));
 
     double seconds = 0;
     for (uint8_t order : b.orders) seconds += b.patterns[order].rows * rowSeconds;

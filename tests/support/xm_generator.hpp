@@ -9,8 +9,9 @@
 // 1 to 4 patterns of 16 to 256 rows in an order list of up to 8 entries with a
 // restart position; speed and tempo in the header and by Fxx; notes in every
 // octave, key-offs, instrument numbers without notes, tone portamento onto
-// other instruments; 1 to 8 instruments of 1 to 4 samples under a keymap; 8- and
-// 16-bit samples with forward, ping-pong or no loop, finetune and relative note;
+// other instruments; 1 to 8 instruments of 1 to 4 samples under a keymap (now
+// and then an empty instrument slot between them); 8- and 16-bit samples with
+// forward, ping-pong or no loop, finetune and relative note;
 // volume and panning envelopes with sustain and loops, fadeout and auto-vibrato;
 // every pattern effect 0..F, E1x..EEx, Gxx, Hxy, Kxx, Lxx, Pxy, Rxy, Txy, X1x,
 // X2x and every volume-column command; both frequency tables; tracker names of

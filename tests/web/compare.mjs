@@ -1,16 +1,17 @@
 // compare: how far two renders of the same frame are apart, in a way that forgives
 // what two rasterisers may do differently and keeps what the picture shows.
 //
-//   const d = comparePictures(a, b, {radius: 1, channel: 48});
+//   const d = comparePictures(a, b, {radius: 1, channel: 6});
 //   d.solid   // pixels that differ along with their whole 3 x 3 neighbourhood
 //
 // A pixel of one picture "differs" when no pixel of the other within `radius`
 // (a square) has every channel within `channel` of it; both directions count.
 // SwiftShader and Mesa place edge pixels and one-pixel lines differently, so those
-// differences are thin: one or two pixels wide. A differing pixel whose eight
+// differences are thin: one or two pixels wide. Their colours agree within a few
+// levels (rounding), hence the small channel tolerance. A differing pixel whose eight
 // neighbours all differ too belongs to an area that differs, such as a letter,
 // a cube or a colour that is not the same: `solid` counts those.
-export function comparePictures(a, b, {radius = 1, channel = 48} = {}) {
+export function comparePictures(a, b, {radius = 1, channel = 6} = {}) {
   if (a.width !== b.width || a.height !== b.height) throw new Error('pictures of different sizes');
   const {width, height} = a;
   const differs = new Uint8Array(width * height);

@@ -148,6 +148,8 @@ const cases = {
       const state = await page.evaluate(() => window.quillmereTest.state());
       assert.equal(state.running, true);
       assert.equal(state.loadingShown, false, 'the loading screen is still up');
+      assert.deepEqual(state.loadingDuringBuild, [176, 208, 240, 255], 'the full bar was not up during the build');
+      console.log(`the scene took ${state.buildMilliseconds.toFixed(0)} ms to build`);
       assert.equal(state.audio, 'worklet');
       assert.equal(state.audioState, 'running');
       assert.ok(await litPixels(page) > 1000, 'the canvas shows no cubes');
@@ -222,14 +224,15 @@ const cases = {
     });
   },
 
-  // The same comparison fails on a wrong letter, a wrong colour, one cube moved and another pass.
+  // The same comparison fails on the next pass, a wrong letter, colours 10 degrees
+  // off in hue and one cube moved by one unit.
   async picture_faults_are_caught() {
     await withPage('', async (page) => {
       const s = kStills[1];
       const still = readPng(stillFile(s));
-      const other = readPng(stillFile(kStills[0]));
-      const {picture} = await renderPass(page, s, null);
-      const planted = [['another pass', picture, other]];
+      // One pass later: the text 0.75 units further left, every colour one cube on.
+      const next = await renderPass(page, Object.assign({}, s, {pass: s.pass + 1}), null);
+      const planted = [['the next pass', next.picture, still]];
       for (const fault of ['letter', 'colour', 'cube']) {
         const made = await renderPass(page, s, fault);
         planted.push([`${fault} ${JSON.stringify(made.detail)}`, made.picture, still]);
@@ -249,6 +252,34 @@ const cases = {
 
   async sound_script_processor() {
     await compareSound('?audio=script', 'script');
+  },
+
+  // 62.5 passes a second from the page's clock, at most four in one animation
+  // frame; after the page stalls it carries on without catching up.
+  async pacing() {
+    await withPage('', async (page) => {
+      await startPiece(page);
+      const state = () => page.evaluate(() => window.quillmereTest.state());
+      const a = await state();
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      const b = await state();
+      const rate = (b.passes - a.passes) / ((b.now - a.now) / 1000);
+      console.log(`${rate.toFixed(1)} passes a second over ${b.framesWithPasses - a.framesWithPasses} frames`);
+      assert.ok(b.passes <= b.duePasses, `${b.passes} passes run, only ${b.duePasses} due`);
+      assert.ok(rate <= 64 && rate >= 40, `${rate} passes a second`);
+      // A second in which the page cannot draw, then a few frames.
+      await page.evaluate(() => {
+        const end = performance.now() + 1000;
+        while (performance.now() < end) { /* the page stalls */ }
+      });
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      const c = await state();
+      assert.ok(c.mostPassesInAFrame <= 4, `${c.mostPassesInAFrame} passes in one frame`);
+      const afterStall = c.passes - b.passes;
+      const expectedWithoutStall = Math.round((c.now - b.now) / 16);
+      console.log(`${afterStall} passes in ${(c.now - b.now).toFixed(0)} ms around the stall (a burst: ${expectedWithoutStall})`);
+      assert.ok(afterStall < expectedWithoutStall - 40, 'the page caught up on the stall in a burst');
+    });
   },
 
   // Fullscreen from its button; Escape leaves it and stops the piece; a second run starts afresh.

@@ -61,12 +61,14 @@ TEST(PlaybackProfile, EachTrackerGetsItsRules)
     };
     const Case cases[] = {
         {"FastTracker v2.00", false, kSquareRootPanLaw, kFt2PeriodWrap, false, false, false, kRampFrames, kRampFrames},
-        {"MilkyTracker 1.00.00", false, kLinearPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
+        {"MilkyTracker 1.00.00", false, kSquareRootPanLaw, kFt2PeriodWrap, false, false, false, 16, 42},
+        {"MadTracker 2.0", false, kLinearPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
         {"", false, kLinearPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
         {"OpenMPT 1.20.00.39", false, kLinearPanLaw, kShiftedPeriodWrap, true, true, true, 16, 42},
         {"OpenMPT 1.20.00.39", true, kLinearPanLaw, kShiftedPeriodWrap, true, false, true, 16, 42},
         {"OpenMPT 1.22.07.18", false, kLinearPanLaw, kShiftedPeriodWrap, true, true, true, 16, 42},
-        {"OpenMPT 1.22.07.19", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, true, 16, 42},
+        {"OpenMPT 1.22.07.19", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, true, true, 16, 42},
+        {"OpenMPT 1.27.00.49", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, true, 16, 42},
         {"OpenMPT 1.30.00.53", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, true, 16, 42},
         {"OpenMPT 1.30.00.54", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
         {"OpenMPT ", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
@@ -81,6 +83,56 @@ TEST(PlaybackProfile, EachTrackerGetsItsRules)
         EXPECT_EQ(p.lateTurn != 0, c.lateTurn) << name;
         EXPECT_EQ(p.rampUpFrames, c.rampUp) << name;
         EXPECT_EQ(p.rampDownFrames, c.rampDown) << name;
+    }
+}
+
+TEST(PlaybackProfile, FilesNamingFt2ButLaidOutOtherwisePlayAsAnotherTrackers)
+{
+    Song laidOut = named("FastTracker v2.00");
+    laidOut.foreignInstruments = 1;
+    const PlaybackProfile other = playbackProfileFor(laidOut);
+    EXPECT_EQ(other.panLaw, kLinearPanLaw);
+    EXPECT_EQ(other.rampUpFrames, 16);
+    EXPECT_EQ(other.mixScale, 1.0);
+
+    // A zero-padded song name: old ModPlug's rules, its level falling with the channels.
+    Song zeroName = named("FastTracker v2.00");
+    zeroName.nameZeroPadded = 1;
+    const int32_t channels[] = {1, 5, 6, 8, 16, 31, 32};
+    const double level[] = {128, 128, 109, 96, 76, 65, 65};
+    for (size_t i = 0; i < sizeof channels / sizeof channels[0]; ++i) {
+        zeroName.channelCount = channels[i];
+        const PlaybackProfile p = playbackProfileFor(zeroName);
+        EXPECT_DOUBLE_EQ(p.mixScale, level[i] / 192.0) << channels[i];
+        EXPECT_EQ(p.panLaw, kLinearPanLaw);
+        EXPECT_TRUE(p.fullFinetune);
+    }
+    // Other trackers' zero-padded names change nothing.
+    Song milky = named("MilkyTracker 1.00.00");
+    milky.nameZeroPadded = 1;
+    EXPECT_EQ(playbackProfileFor(milky).mixScale, 1.0);
+}
+
+TEST(PlaybackProfile, OpenmptVersionsKeepTheirHabits)
+{
+    struct Case {
+        const char* name;
+        bool panSustain, tremoloRamp, ft2Arpeggio;
+    };
+    const Case cases[] = {
+        {"OpenMPT 1.17.02.54", false, false, false},
+        {"OpenMPT 1.18.00.00", false, false, true},
+        {"OpenMPT 1.27.00.48", false, false, true},
+        {"OpenMPT 1.27.00.49", false, true, true},
+        {"OpenMPT 1.28.00.08", false, true, true},
+        {"OpenMPT 1.28.00.09", true, true, true},
+        {"FastTracker v2.00", true, true, true},
+    };
+    for (const Case& c : cases) {
+        const PlaybackProfile p = playbackProfileFor(named(c.name));
+        EXPECT_EQ(p.panSustainSurvivesKeyOff != 0, c.panSustain) << c.name;
+        EXPECT_EQ(p.tremoloRampFollowsVibrato != 0, c.tremoloRamp) << c.name;
+        EXPECT_EQ(p.ft2Arpeggio != 0, c.ft2Arpeggio) << c.name;
     }
 }
 

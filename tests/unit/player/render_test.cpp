@@ -121,6 +121,7 @@ TEST(Render, SetVolumesRampIn5MsSlidesRampOverTheWholeTick)
 {
     // A constant sample, hard left: the output is the gain itself.
     XmBuild b = simpleXmBuild(1);
+    b.name = "ramps               ";  // padded as FT2 pads it: FT2's ramps apply
     b.patterns[0].rows = 3;
     XmBuildSample dc;
     dc.is16Bit = true;

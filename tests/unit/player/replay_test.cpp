@@ -38,6 +38,7 @@ struct Replay {
 XmBuild toneModule(uint16_t channels = 2)
 {
     XmBuild b = simpleXmBuild(channels);
+    b.name = "tone module         ";  // padded as FT2 pads it: FT2's rules apply
     b.instruments.push_back(singleSampleInstrument(squareCycle(32, false)));
     return b;
 }

@@ -90,16 +90,17 @@ TEST(SceneInit, BuildsTheWheelBeforeTheScrollerSoLettersStartAtTheirPicks)
     for (int32_t i = 0; i < 6; ++i) {
         EXPECT_EQ(s.letters[i].colourCursor, picks[i]) << "letter " << i;
     }
-    ASSERT_NE(s.wheel, nullptr);
-    EXPECT_EQ(s.wheel->entryCount, kColourWheelEntries);
-    EXPECT_EQ(s.letters[0].wheel, s.wheel);
+    const ColourWheel* wheel = s.letters[0].wheel;
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->entryCount, kColourWheelEntries);
+    for (int32_t i = 1; i < s.letterCount; ++i) ASSERT_EQ(s.letters[i].wheel, wheel) << "letter " << i;
     // One pick per letter: the generator has stepped twice per letter.
     uint32_t state = 0;
     for (int32_t i = 0; i < s.letterCount; ++i) {
         stepRandom(state);
         state += 1u;
     }
-    EXPECT_EQ(s.wheel->randomState, state);
+    EXPECT_EQ(wheel->randomState, state);
 }
 
 TEST(SceneInit, HandsMusicResource108ToThePlayer)

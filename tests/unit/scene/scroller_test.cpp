@@ -22,7 +22,6 @@ TEST(BuildScroller, BuiltInTextGivesOneLetterPerCharacter)
     BuiltScroller built(scrollText);
     const Scroller& s = built.scroller;
     EXPECT_EQ(s.letterCount, 1284);
-    EXPECT_EQ(s.text, scrollText);
     EXPECT_EQ(s.position, 0.0f);
     EXPECT_EQ(s.speed, 1.0f);
     EXPECT_EQ(s.scale, 1.0f);
@@ -36,8 +35,6 @@ TEST(BuildScroller, BuiltInTextGivesOneLetterPerCharacter)
         ASSERT_EQ(letter.wave, &waveTable);
         ASSERT_EQ(letter.wheel, &sharedTestWheel());
     }
-    EXPECT_EQ(s.nextPhaseA, 104);
-    EXPECT_EQ(s.nextPhaseB, 351);
 }
 
 TEST(BuildScroller, LetterPhasesFollowTheirIndex)
