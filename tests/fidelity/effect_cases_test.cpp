@@ -428,6 +428,10 @@ const EffectCase kCases[] = {
          fading.fadeout = 8000;
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {0, 3, 0, 0, 0}); }},
+    {"sample offset past a loop's end", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(640, true); s.loopStart = 100; s.loopLength = 50;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0x9, 0x02}); cell(b, 6, 0, {E4, 3, 0, 0x9, 0x01}); cell(b, 10, 0, {C4, 3, 0, 0x9, 0x04}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
