@@ -68,6 +68,16 @@ void restartVoice(ReplayChannel& c, int32_t offset)
     c.playing = 1;
 }
 
+// The 0-based note a pattern note sounds with this sample's relative note,
+// held to C-0 (one below plays at C-0's period anyway) .. A#9: a note past
+// either end (possible when the range was checked with another sample, or
+// where the profile clamps instead of ignoring) sounds at that end.
+int32_t soundingNote(int32_t note, const XmSample& sample)
+{
+    const int32_t sounding = note - 1 + sample.relativeNote;
+    return sounding < 0 ? 0 : (sounding > 118 ? 118 : sounding);
+}
+
 // A note (not a portamento target) starts: returns false when the note falls
 // outside FT2's range with the sample's relative note and is ignored.
 bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell)
@@ -84,7 +94,7 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     // anything further out is ignored.
     const XmSample* checked = cell.instrument ? sample : c.sample;
     const int32_t real = note - 1 + (checked ? checked->relativeNote : 0);
-    if (sample && (real < -1 || real > 118)) return false;
+    if (sample && (real < -1 || real > 118) && !s.profile.clampNoteRange) return false;
     c.instrument = instrument;
     c.sample = sample;
     c.note = note;
@@ -95,10 +105,7 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     c.finetune = sample->finetune;
     if (cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune)
         c.finetune = ((cell.parameter & 0xF) << 4) - 128;
-    // A note past A#9 (possible when the range was checked with another
-    // sample) sounds at A#9.
-    const int32_t sounding = note - 1 + sample->relativeNote;
-    c.period = notePeriod(linearPeriods(s), sounding > 118 ? 118 : sounding, effectiveFinetune(s, c.finetune));
+    c.period = notePeriod(linearPeriods(s), soundingNote(note, *sample), effectiveFinetune(s, c.finetune));
     c.outPeriod = c.period;
     int32_t offset = 0;
     if (cell.effect == kEffect9xx) {
@@ -116,8 +123,8 @@ void setPortaTarget(ReplayState& s, ReplayChannel& c, int32_t note)
 {
     if (!c.sample) return;
     const int32_t real = note - 1 + c.sample->relativeNote;
-    if (real < -1 || real > 118) return;
-    c.portaTarget = notePeriod(linearPeriods(s), real, effectiveFinetune(s, c.finetune));
+    if ((real < -1 || real > 118) && !s.profile.clampNoteRange) return;
+    c.portaTarget = notePeriod(linearPeriods(s), soundingNote(note, *c.sample), effectiveFinetune(s, c.finetune));
     // The target is the channel's note from now on: a note delay without a
     // note plays it again.
     c.note = note;
@@ -238,7 +245,7 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
     if (!c.sample) return;
     if (c.period == 0 && c.note) {
         // A note taken silently (takeSilentNote) sounds at its own period.
-        c.period = notePeriod(linearPeriods(s), c.note - 1 + c.sample->relativeNote, effectiveFinetune(s, c.finetune));
+        c.period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
         c.outPeriod = c.period;
     }
     if (restartEnvelopes) {
@@ -274,7 +281,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         // plain note; on its first tick it only takes the note and its
         // sample, silent until a retrigger starts them.
         const bool silentChannel = c.period == 0;
-        const bool plainNote = silentChannel && (delayed || !s.profile.silentPortaNote);
+        // A note a delay plays again is no portamento target either.
+        const bool plainNote = replayed || (silentChannel && (delayed || !s.profile.silentPortaNote));
         if (tonePortaOnRow(cell) && !plainNote) {
             if (silentChannel) takeSilentNote(s, c, note, cell);
             else if (instrument && !s.profile.portaKeepsSample) portaOntoSample(s, c, note);

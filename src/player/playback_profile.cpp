@@ -24,6 +24,8 @@ constexpr uint32_t kFt2ArpeggioVersion = 0x01180000u;
 constexpr uint32_t kPortaSampleVersion = 0x01190000u;
 // From this version on a panning envelope holds its sustain through a key-off.
 constexpr uint32_t kPanSustainVersion = 0x01280009u;
+// From this version on a note the relative note takes out of range is ignored.
+constexpr uint32_t kNoteRangeVersion = 0x01200062u;
 
 bool olderOpenmpt(uint32_t version, uint32_t than) { return version != 0 && version < than; }
 
@@ -76,6 +78,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.fullFinetune = earlyOpenmpt ? 1 : 0;
     p.loneInstrumentKeepsKeyOff = olderOpenmpt(version, kKeyOffFadeVersion) && !song.songProperties ? 1 : 0;
     p.lateTurn = olderOpenmpt(version, kExactTurnVersion) ? 1 : 0;
+    p.clampNoteRange = olderOpenmpt(version, kNoteRangeVersion) ? 1 : 0;
     p.panSustainSurvivesKeyOff = olderOpenmpt(version, kPanSustainVersion) ? 0 : 1;
     p.tremoloRampFollowsVibrato = olderOpenmpt(version, kKeyOffFadeVersion) ? 0 : 1;
     p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;

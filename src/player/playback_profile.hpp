@@ -31,6 +31,8 @@ struct PlaybackProfile {
                                         // (OpenMPT before 1.27.00.49, no song properties)
     uint8_t lateTurn;                   // ping-pong loops turn a frame late on a long step (OpenMPT before 1.30.00.54)
     uint8_t panSustainSurvivesKeyOff;   // a panning envelope resting on its sustain stays there (not OpenMPT before 1.28.00.09)
+    uint8_t clampNoteRange;             // a note the relative note puts below C-0 or above A#9 plays at
+                                        // that end (OpenMPT before 1.20.00.62, old ModPlug), not ignored as in FT2
     uint8_t ft2Arpeggio;                // arpeggio counts ticks down from the speed, as FT2 does (not
                                         // OpenMPT before 1.18): otherwise tick % 3 picks the note
     uint8_t portaKeepsSample;           // a tone portamento with an instrument number keeps the sample

@@ -77,6 +77,13 @@ const EffectCase kCases[] = {
     {"note cut and note delay", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xE, 0xC3}); cell(b, 2, 0, {E4, 1, 0, 0xE, 0xD2}); cell(b, 4, 0, {G4, 1, 0, 0xE, 0xD4});
          cell(b, 6, 0, {C4, 1, 0, 0xE, 0xC0}); }},
+    {"note the relative note takes out of range in an OpenMPT module before 1.20.00.62 plays at the range's end", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         XmBuildSample low = sawCycle(64, true); low.relativeNote = -9;
+         XmBuildSample high = sawCycle(64, true); high.relativeNote = 42;
+         b.instruments.push_back(singleSampleInstrument(low));
+         b.instruments.push_back(singleSampleInstrument(high));
+         cell(b, 0, 0, {6, 3, 0, 0, 0}); cell(b, 4, 1, {85, 4, 0x20, 0, 0}); cell(b, 8, 0, {C4, 3, 0, 0x3, 0x20}); }},
     {"retrigger", [](XmBuild& b) {
          XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
@@ -432,6 +439,10 @@ const EffectCase kCases[] = {
          XmBuildSample s = sawCycle(640, true); s.loopStart = 100; s.loopLength = 50;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0x9, 0x02}); cell(b, 6, 0, {E4, 3, 0, 0x9, 0x01}); cell(b, 10, 0, {C4, 3, 0, 0x9, 0x04}); }},
+    {"note delay without a note beside a volume-column portamento plays the note again", [](XmBuild& b) {
+         XmBuildSample ramp = sawCycle(8000, true); ramp.loopType = 0; ramp.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(ramp));
+         cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0xF7, 0xE, 0xD3}); cell(b, 4, 0, {0, 0, 0xF2, 0xE, 0xD1}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

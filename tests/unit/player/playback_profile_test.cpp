@@ -86,6 +86,20 @@ TEST(PlaybackProfile, EachTrackerGetsItsRules)
     }
 }
 
+TEST(PlaybackProfile, NotesOutOfRangeClampOnlyInOpenmptModulesBefore1_20_00_62)
+{
+    EXPECT_TRUE(playbackProfileFor(named("OpenMPT 1.20.00.61")).clampNoteRange);
+    EXPECT_TRUE(playbackProfileFor(named("OpenMPT 1.17.02.54")).clampNoteRange);
+    EXPECT_FALSE(playbackProfileFor(named("OpenMPT 1.20.00.62")).clampNoteRange);
+    EXPECT_FALSE(playbackProfileFor(named("FastTracker v2.00")).clampNoteRange);
+    EXPECT_FALSE(playbackProfileFor(named("MilkyTracker 1.00.00")).clampNoteRange);
+    EXPECT_FALSE(playbackProfileFor(named("")).clampNoteRange);
+    // Old ModPlug's files under FT2's name play as an old OpenMPT's.
+    Song zeroName = named("FastTracker v2.00");
+    zeroName.nameZeroPadded = 1;
+    EXPECT_TRUE(playbackProfileFor(zeroName).clampNoteRange);
+}
+
 TEST(PlaybackProfile, FilesNamingFt2ButLaidOutOtherwisePlayAsAnotherTrackers)
 {
     Song laidOut = named("FastTracker v2.00");
