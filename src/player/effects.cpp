@@ -102,6 +102,9 @@ void multiRetrigFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     const bool counts = (hadSpeed || started) && !(cell.volume > 0x10 && cell.volume <= 0x50);
     if (p >> 4) c.retrigVolume = p >> 4;
     if (p & 0x0F) c.retrigSpeed = p & 0x0F;
+    // Only an instrument number beside the Rxy starts its count again; one on
+    // an earlier row leaves the count running.
+    if (started) c.retrigCounter = 0;
     if (!counts) return;
     if (cell.note >= 1 && cell.note <= 96) {
         if (c.retrigCounter < c.retrigSpeed) ++c.retrigCounter;

@@ -443,6 +443,11 @@ const EffectCase kCases[] = {
          XmBuildSample ramp = sawCycle(8000, true); ramp.loopType = 0; ramp.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(ramp));
          cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0xF7, 0xE, 0xD3}); cell(b, 4, 0, {0, 0, 0xF2, 0xE, 0xD1}); }},
+    {"multi-retrigger count running on past a note with an instrument on another row", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         XmBuildSample s = sawCycle(192, false); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         for (int r = 0; r < 8; r += 2) { cell(b, r, 0, {29, 3, 0, 0, 0}); cell(b, r + 1, 0, {0, 0, 0, 0x1B, 0xB6}); } }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
