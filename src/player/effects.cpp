@@ -325,7 +325,7 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
         case kEffectCxx: setChannelVolume(c, p); break;
         case kEffectDxx:
             // FT2 takes rows past 63 as 0; a row past a shorter pattern's end
-            // ends that pattern at once (the sequencer).
+            // starts that pattern at row 0 (the sequencer).
             s.breakRow = (p >> 4) * 10 + (p & 0x0F);
             if (s.breakRow > 63) s.breakRow = 0;
             s.positionJump = 1;
