@@ -455,6 +455,11 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xD, 0x06});
          for (int r = 0; r < 4; ++r) xmCell(b, 1, r, 1) = {static_cast<uint8_t>(E4 + r), 1, 0, 0, 0};
          xmCell(b, 1, 2, 0) = {0, 0, 0, 0xD, 0x09}; }},
+    {"tone portamento with another instrument's number: later notes keep the sounding instrument", [](XmBuild& b) {
+         XmBuildSample quiet = squareCycle(16, true); quiet.volume = 40;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 3, 0, 0x3, 0x10}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {G4, 3, 0xF4, 0, 0}); cell(b, 5, 1, {C4, 0, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
