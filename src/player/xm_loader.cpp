@@ -232,8 +232,9 @@ bool readSampleData(ByteSource& s, XmSample& sample, const SampleHeader& raw)
 // FT2 writes a header of this size for an instrument without samples.
 constexpr uint32_t kFt2EmptyInstrumentBytes = 33;
 
-// foreign: set when the header is laid out as FT2 would not write it.
-bool readInstrument(ByteSource& s, XmInstrument& ins, uint8_t& foreign)
+// foreign: set when the header is laid out as FT2 would not write it;
+// reservedSet: set when a sample header's reserved byte is not zero.
+bool readInstrument(ByteSource& s, XmInstrument& ins, uint8_t& foreign, uint8_t& reservedSet)
 {
     const int64_t start = s.position;
     uint8_t h[kInstrumentFullBytes];
@@ -273,6 +274,7 @@ bool readInstrument(ByteSource& s, XmInstrument& ins, uint8_t& foreign)
             return false;
         if (!readBytes(s, sh, kSampleHeaderBytes)) return false;
         raw[i] = readSampleHeader(ins.samples[i], sh);
+        if (sh[17] != 0) reservedSet = 1;
     }
     if (!seekTo(s, start + static_cast<int64_t>(headerSize) + static_cast<int64_t>(sampleCount) * sampleHeaderSize))
         return false;
@@ -332,6 +334,7 @@ Song* loadFrom(ByteSource& s)
     copyName(song->name, h + 17, 20);
     song->nameZeroPadded = h[17 + 19] == 0 ? 1 : 0;
     copyName(song->trackerName, h + 38, 20);
+    song->trackerNameZeroPadded = std::memchr(h + 38, 0, 20) != nullptr ? 1 : 0;
     song->version = 0x0104;
     song->orderCount = orderCount;
     song->restartPosition = restart < orderCount ? restart : 0;
@@ -361,7 +364,7 @@ Song* loadFrom(ByteSource& s)
         song->instruments = allocRecord<XmInstrument>(static_cast<size_t>(instruments));
         ok = song->instruments != nullptr;
     }
-    for (int32_t i = 0; ok && i < instruments; ++i) ok = readInstrument(s, song->instruments[i], song->foreignInstruments);
+    for (int32_t i = 0; ok && i < instruments; ++i) ok = readInstrument(s, song->instruments[i], song->foreignInstruments, song->sampleReservedSet);
     if (ok) song->songProperties = hasSongProperties(s) ? 1 : 0;
 
     if (!ok) {
