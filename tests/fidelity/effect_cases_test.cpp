@@ -418,11 +418,6 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.18.00.00";
          cell(b, 0, 0, {C4, 1, 0x20, 0, 0}); cell(b, 4, 0, {C5, 2, 0, 0x3, 0x10});
          for (int r = 5; r < 9; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00}); }},
-    {"tone portamento next to a note delay slides to its target from the row's second tick", [](XmBuild& b) {
-         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0xF2, 0xE, 0xD4}); cell(b, 6, 0, {C4, 0, 0xF2, 0xE, 0xD2});
-         cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 8, 1, {C5, 0, 0, 0x3, 0x08}); cell(b, 9, 1, {G4, 0, 0, 0x3, 0x00}); cell(b, 9, 0, {0, 0, 0, 0xE, 0xD3}); }},
-    {"note delay without a note beside a volume-column portamento plays the note again", [](XmBuild& b) {
-         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0xF7, 0xE, 0xD3}); cell(b, 4, 0, {0, 0, 0xF2, 0xE, 0xD1}); }},
     {"Lxx onto the envelope loop's end runs past it", [](XmBuild& b) {
          b.defaultSpeed = 2;
          b.patterns[0].rows = 24;
@@ -443,6 +438,13 @@ const EffectCase kCases[] = {
          looped.volumeEnvelope.loopEnd = 4;
          b.instruments.push_back(looped);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {0, 0, 0, 0x15, 17}); }},
+    {"tone portamento next to a note delay slides to its target from the row's second tick", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0xF2, 0xE, 0xD4}); cell(b, 6, 0, {C4, 0, 0xF2, 0xE, 0xD2});
+         cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 8, 1, {C5, 0, 0, 0x3, 0x08}); cell(b, 9, 1, {G4, 0, 0, 0x3, 0x00}); cell(b, 9, 0, {0, 0, 0, 0xE, 0xD3}); }},
+    {"note delay without a note beside a volume-column portamento plays the note again", [](XmBuild& b) {
+         XmBuildSample ramp = sawCycle(8000, true); ramp.loopType = 0; ramp.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(ramp));
+         cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0xF7, 0xE, 0xD3}); cell(b, 4, 0, {0, 0, 0xF2, 0xE, 0xD1}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
