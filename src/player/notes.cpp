@@ -53,7 +53,11 @@ void stopVoice(ReplayChannel& c)
 
 void restartVoice(ReplayChannel& c, int32_t offset)
 {
-    if (!c.sample || !c.sample->data || c.sample->length <= 0 || offset >= c.sample->length) {
+    // FT2 keeps no data past a loop's end: an offset there stops the note.
+    const XmSample* sample = c.sample;
+    const int32_t end = sample && sample->loopType != kXmNoLoop ? sample->loopStart + sample->loopLength
+                                                               : (sample ? sample->length : 0);
+    if (!sample || !sample->data || sample->length <= 0 || offset >= end) {
         stopVoice(c);
         return;
     }

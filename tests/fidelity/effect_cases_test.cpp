@@ -441,6 +441,15 @@ const EffectCase kCases[] = {
     {"tone portamento next to a note delay slides to its target from the row's second tick", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0xF2, 0xE, 0xD4}); cell(b, 6, 0, {C4, 0, 0xF2, 0xE, 0xD2});
          cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 8, 1, {C5, 0, 0, 0x3, 0x08}); cell(b, 9, 1, {G4, 0, 0, 0x3, 0x00}); cell(b, 9, 0, {0, 0, 0, 0xE, 0xD3}); }},
+    {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.fadeout = 8000;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {0, 3, 0, 0, 0}); }},
+    {"sample offset past a loop's end", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(640, true); s.loopStart = 100; s.loopLength = 50;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0x9, 0x02}); cell(b, 6, 0, {E4, 3, 0, 0x9, 0x01}); cell(b, 10, 0, {C4, 3, 0, 0x9, 0x04}); }},
     {"note delay without a note beside a volume-column portamento plays the note again", [](XmBuild& b) {
          XmBuildSample ramp = sawCycle(8000, true); ramp.loopType = 0; ramp.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(ramp));
