@@ -88,11 +88,12 @@ PlaybackProfile playbackProfileFor(const Song& song)
 {
     const bool ft2Name = writtenByFt2(song);
     // FT2 pads the song name with spaces: a zero-padded one under FT2's name
-    // is old ModPlug's, unless a sample's reserved byte is set (old ModPlug
-    // leaves it 0), then another tracker's.
+    // is old ModPlug's, unless a byte old ModPlug leaves zero is set (a
+    // sample's reserved byte, FT2's settings past an instrument's fadeout),
+    // then another tracker's.
     const bool zeroPaddedUnderFt2 = ft2Field(song) && song.nameZeroPadded;
     const bool oldModplug =
-        oldModplugField(song) || (zeroPaddedUnderFt2 && !song.foreignInstruments && !song.sampleReservedSet);
+        oldModplugField(song) || (zeroPaddedUnderFt2 && !song.foreignInstruments && !song.unusedBytesSet);
     // MilkyTracker's modules play by FT2's rules too.
     const bool milky = std::strncmp(song.trackerName, "MilkyTracker", 12) == 0;
     const bool ft2 = (ft2Name && !zeroPaddedUnderFt2 && !oldModplug && !song.foreignInstruments) || milky;

@@ -481,19 +481,23 @@ TEST_P(EffectCases, MatchesLibopenmpt)
     EXPECT_TRUE(failures.empty()) << c.name << ":\n" << failures;
 }
 
-// What the builder cannot write: a sample header's reserved byte, which old
-// ModPlug Tracker leaves 0. Under FT2's name with a zero-padded song name, a
-// set one makes the file another tracker's (not old ModPlug's) mix.
-TEST(EffectCaseBytes, ReservedSampleByteUnderFt2sNameAndAZeroPaddedSongNameGivesAnotherTrackersMix)
+// What the builder cannot write: bytes old ModPlug Tracker leaves 0 (a sample
+// header's reserved byte, FT2's settings past an instrument's fadeout). Under
+// FT2's name with a zero-padded song name, one set makes the file another
+// tracker's mix, not old ModPlug's.
+TEST(EffectCaseBytes, ByteOldModplugLeavesZeroSetUnderFt2sNameAndAZeroPaddedSongNameGivesAnotherTrackersMix)
 {
     XmBuild b = baseModule();
     b.name = "zero padded";
     cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x30, 0x8, 0x40}); cell(b, 6, 0, {0, 0, 0, 0x0, 0x47});
     XmLayout where;
-    std::vector<uint8_t> bytes = buildXm(b, &where);
-    bytes[where.sampleHeaders[1] + 17] = 6;
-    const std::string failures = differences(bytes);
-    EXPECT_TRUE(failures.empty()) << failures;
+    const std::vector<uint8_t> built = buildXm(b, &where);
+    for (const size_t offset : {where.sampleHeaders[1] + 17, where.instrumentHeaders[0] + 243}) {
+        std::vector<uint8_t> bytes = built;
+        bytes[offset] = 6;
+        const std::string failures = differences(bytes);
+        EXPECT_TRUE(failures.empty()) << "byte " << offset << ":\n" << failures;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ft2, EffectCases, ::testing::ValuesIn(kCases),

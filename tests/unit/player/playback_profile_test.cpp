@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -14,7 +15,7 @@ namespace {
 Song named(const char* trackerName, bool songProperties = false)
 {
     Song song = {};
-    std::strncpy(song.trackerName, trackerName, sizeof song.trackerName - 1);
+    std::memcpy(song.trackerName, trackerName, std::min(std::strlen(trackerName), sizeof song.trackerName - 1));
     song.songProperties = songProperties ? 1 : 0;
     return song;
 }
@@ -124,7 +125,7 @@ TEST(PlaybackProfile, OnlyTheTrackerNameFieldFt2WritesGetsFt2sRules)
         Song song = named(c.name);
         song.trackerNameZeroPadded = c.zeroPaddedField;
         song.nameZeroPadded = c.zeroPaddedSongName;
-        song.sampleReservedSet = c.reservedSet;
+        song.unusedBytesSet = c.reservedSet;
         song.channelCount = 16;
         const PlaybackProfile p = playbackProfileFor(song);
         const std::string what = std::string(c.name) + (c.zeroPaddedField ? " (zero padded)" : "") +
