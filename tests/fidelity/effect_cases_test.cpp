@@ -454,6 +454,11 @@ const EffectCase kCases[] = {
          XmBuildSample ramp = sawCycle(8000, true); ramp.loopType = 0; ramp.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(ramp));
          cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0xF7, 0xE, 0xD3}); cell(b, 4, 0, {0, 0, 0xF2, 0xE, 0xD1}); }},
+    {"tone portamento with another instrument's number: later notes keep the sounding instrument", [](XmBuild& b) {
+         XmBuildSample quiet = squareCycle(16, true); quiet.volume = 40;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 3, 0, 0x3, 0x10}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {G4, 3, 0xF4, 0, 0}); cell(b, 5, 1, {C4, 0, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
