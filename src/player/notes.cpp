@@ -23,7 +23,6 @@ void startInstrument(ReplayChannel& c)
     c.autoVibratoTicks = 0;
     c.tremorCounter = 0;
     c.tremorOn = 0;
-    c.retrigCounter = 0;
 }
 
 void resetVolumes(const ReplayState& s, ReplayChannel& c)

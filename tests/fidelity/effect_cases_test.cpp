@@ -459,6 +459,18 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(quiet));
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 3, 0, 0x3, 0x10}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {G4, 3, 0xF4, 0, 0}); cell(b, 5, 1, {C4, 0, 0, 0, 0}); }},
+    {"multi-retrigger count running on past a note with an instrument on another row", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         XmBuildSample s = sawCycle(192, false); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         for (int r = 0; r < 8; r += 2) { cell(b, r, 0, {29, 3, 0, 0, 0}); cell(b, r + 1, 0, {0, 0, 0, 0x1B, 0xB6}); } }},
+    {"pattern break to a row the next pattern does not have", [](XmBuild& b) {
+         b.orders = {0, 1, 0};
+         b.patterns.resize(2);
+         b.patterns[1].rows = 4;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xD, 0x06});
+         for (int r = 0; r < 4; ++r) xmCell(b, 1, r, 1) = {static_cast<uint8_t>(E4 + r), 1, 0, 0, 0};
+         xmCell(b, 1, 2, 0) = {0, 0, 0, 0xD, 0x09}; }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
