@@ -33,7 +33,8 @@ if [ -n "${DISPLAY:-}" ]; then
   exec tests/support/wine_run.sh --base "$base" "$exe"
 fi
 
-# No display: a private 1920 x 1080 screen with a window manager, and sound into a file.
+# No display: a private 1920 x 1080 screen with a window manager, and a private
+# sound card that plays in real time, recorded to a file.
 out="$root/out"
 mkdir -p "$out"
 status=0

@@ -10,8 +10,10 @@ of the native and Windows tests that should catch it. The project is copied
 once to build/mutants/tree (later runs bring the copy up to date and keep its
 build trees, so every build after the first is incremental). For each fault the
 copy's file is changed, the trees the fault's tests live in are rebuilt, those
-tests run, and the file is put back. A fault whose search text is not found
-exactly once is reported as STALE, never passed over.
+tests run, the file is put back and those trees are rebuilt again. A fault
+whose search text is not found exactly once is reported as STALE, never passed
+over. The log (build/mutants/mutants.log) keeps every build and the output of
+every failing test.
 
 Exit code 0 when every planted fault was caught; 1 when any survived, was stale,
 did not build or named no test; 2 on bad arguments or a broken baseline.
@@ -241,10 +243,12 @@ def main():
         with open(path, "w", encoding="utf-8") as f:
             f.write(original.replace(fault["search"], fault["replace"]))
         outcome, detail = "SURVIVED", ""
+        built = []  # trees now holding the fault: rebuilt once the file is back
         try:
             for key, tree in (("native", native_dir()), ("win", win_dir())):
                 if key not in fault:
                     continue
+                built.append(tree)
                 if run(["cmake", "--build", tree, "-j", JOBS], log) != 0:
                     outcome, detail = "NO-BUILD", f"the {key} tree does not build with it"
                     break
@@ -258,13 +262,13 @@ def main():
         finally:
             with open(path, "w", encoding="utf-8") as f:
                 f.write(original)
+        # Tests of one tree use programs of the other (the Windows runs compare with the
+        # native xmrender): no tree may carry a fault into the next one's tests.
+        for tree in built:
+            if run(["cmake", "--build", tree, "-j", JOBS], log) != 0:
+                fail(f"the copy does not build again once {fault['id']} is taken out (see {log})")
         results.append((fault, outcome, detail))
         print(f"{label}: {outcome} {detail}".rstrip(), flush=True)
-
-    # Leave the copy's trees built from the unchanged sources.
-    for key, tree in (("native", native_dir()), ("win", win_dir())):
-        if os.path.isdir(tree):
-            run(["cmake", "--build", tree, "-j", JOBS], log)
 
     planted = [r for r in results if r[1] != "STALE"]
     by = {k: [r for r in results if r[1] == k] for k in ("caught", "SURVIVED", "STALE", "NO-BUILD", "NO-TESTS")}

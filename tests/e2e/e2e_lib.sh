@@ -254,12 +254,13 @@ e2e_stop_recording() {
 # as long as the RUN_SECONDS from the window's appearance to the program's exit
 # (the music starts a little after the window, and Wine's first second may be
 # dropped: at least RUN_SECONDS - 2.5, at most RUN_SECONDS + 0.5; a device that
-# takes the sound faster than real time gives several times more). Wine's pulse
-# driver drops or inserts a few milliseconds now and then on a busy machine
-# while it keeps its clock in step with the server's; such breaks are reported
-# and tolerated here (under 0.1 s each, under 1 % in all). The exact check from
-# the first sample on is the file device's (windowed_run.sh file). Leaves the
-# report in sound_report.
+# takes the sound faster than real time gives several times more). On a busy
+# machine Wine's pulse driver can still let the stream run dry for a few
+# milliseconds (then it plays silence and drops as much of what follows); such
+# breaks are reported and tolerated here (under 0.1 s each, under 1 % in all).
+# The exact check from the first sample on is the file device's (windowed_run.sh
+# file); the long run (long_run.sh) allows no break at all. Leaves the report
+# in sound_report.
 e2e_check_realtime_sound() {
   local real_seconds=$1
   [ -x "${QM_XMRENDER:-}" ] || fail "xmrender not found at '${QM_XMRENDER:-}' (the native tree's tools folder, QM_NATIVE_TOOLS_DIR)"

@@ -3,10 +3,15 @@
 # 1920 x 1080 screen, for SECONDS (default 600), with sound played in real time
 # into a private sink. Every INTERVAL seconds (default 30) probe.exe reads the
 # process's working set, GDI objects and windows (its USER objects), and
-# /proc its resident and anonymous memory; at the end, Escape. Then:
-#   - memory and objects: the first reading after a minute's warm-up against the
-#     last; flat means the GDI objects and windows unchanged and the anonymous
-#     memory grown by less than 1 MiB;
+# /proc its memory: the private address space it has taken (VmData) and the
+# resident and anonymous parts of it; at the end, Escape. Then:
+#   - memory and objects: the reading at half the run against the last; flat
+#     means the GDI objects and windows unchanged and VmData grown by less than
+#     1 MiB. The first half is the warm-up: the GL driver's buffers grow with the
+#     most cubes a frame has drawn so far, until the busiest frame of the text
+#     (in its first pass, about three minutes long); resident memory is reported,
+#     not judged (zero-filled blocks taken at start-up become resident only as
+#     the scroll first touches them);
 #   - the pass rate over the whole run and for each minute (pass_rate.py);
 #   - the sound against xmrender --loop of the same length (sound_match.py), past
 #     Wine's first second, and unbroken across each of the song's loop points
@@ -40,7 +45,8 @@ while [ "$elapsed" -lt "$seconds" ]; do
   reading=$(e2e_probe process) || fail "probe cannot read the process: $reading"
   rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$qm_pid/status" 2>/dev/null)
   anon_kb=$(awk '/^RssAnon:/ {print $2}' "/proc/$qm_pid/status" 2>/dev/null)
-  line="t_s=$elapsed $(echo $reading | sed 's/process=found //') rss_kb=${rss_kb:-?} anon_kb=${anon_kb:-?}"
+  data_kb=$(awk '/^VmData:/ {print $2}' "/proc/$qm_pid/status" 2>/dev/null)
+  line="t_s=$elapsed $(echo $reading | sed 's/process=found //') data_kb=${data_kb:-?} rss_kb=${rss_kb:-?} anon_kb=${anon_kb:-?}"
   echo "$line" >>"$readings"
   note "$line"
 done
@@ -55,18 +61,19 @@ verdict=0
 flat=$(python3 - "$readings" <<'PY'
 import sys
 rows = [dict(f.split("=", 1) for f in line.split()) for line in open(sys.argv[1]) if line.strip()]
-warm = [r for r in rows if int(r["t_s"]) >= 60] or rows
+half = int(rows[-1]["t_s"]) / 2
+warm = [r for r in rows if int(r["t_s"]) >= half] or rows
 first, last = warm[0], rows[-1]
 print(f"from t_s={first['t_s']} to t_s={last['t_s']}")
 def span(key):
     values = [int(r[key]) for r in rows]
     return f"{key}: first {first[key]} last {last[key]} min {min(values)} max {max(values)}"
-for key in ("working_set_bytes", "rss_kb", "anon_kb", "gdi_objects", "windows"):
+for key in ("data_kb", "working_set_bytes", "rss_kb", "anon_kb", "gdi_objects", "windows"):
     if all(r.get(key, "?").lstrip("-").isdigit() for r in rows):
         print(span(key))
-grown = (int(last["anon_kb"]) - int(first["anon_kb"])) * 1024
+grown = (int(last["data_kb"]) - int(first["data_kb"])) * 1024
 same = all(first[k] == last[k] and int(last[k]) > 0 for k in ("gdi_objects", "windows"))
-print(f"anon_bytes_grown={grown}")
+print(f"data_bytes_grown={grown}")
 print(f"flat={1 if same and grown < (1 << 20) else 0}")
 PY
 )
