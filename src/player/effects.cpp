@@ -98,6 +98,8 @@ void multiRetrigFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
 {
     const uint8_t p = cell.parameter;
     const bool started = cell.instrument && cell.note != kXmKeyOff;
+    // Only an instrument number beside the Rxy starts its count afresh.
+    if (started) c.retrigCounter = 0;
     const bool hadSpeed = c.retrigSpeed != 0 || (p & 0x0F) == 0;
     const bool counts = (hadSpeed || started) && !(cell.volume > 0x10 && cell.volume <= 0x50);
     if (p >> 4) c.retrigVolume = p >> 4;

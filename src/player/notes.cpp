@@ -113,7 +113,7 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     }
     if (!(c.vibratoWaveform & 4)) c.vibratoPosition = 0;
     if (!(c.tremoloWaveform & 4)) c.tremoloPosition = 0;
-    // The retrigger count runs on across a note; only an instrument number resets it.
+    // The retrigger count runs on across a note (multiRetrigFirstTick restarts it).
     restartVoice(c, offset);
     return true;
 }

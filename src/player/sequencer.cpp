@@ -79,6 +79,10 @@ void nextRow(ReplayState& s, bool delayEnded)
         row = s.breakRow;
         s.breakRow = 0;
         if (order < 0) order = 0;
+        // A break to a row the pattern it lands in does not have starts
+        // that pattern at row 0, as the reference plays it.
+        const int32_t next = order >= s.song->orderCount ? s.song->restartPosition : order;
+        if (row >= patternRows(s, next)) row = 0;
     } else if (s.loopJump) {
         // A loop that jumps back from a row a pattern delay held lands one
         // row past its start (the row the next pattern starts at stays).
