@@ -307,6 +307,17 @@ void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
 
 void setVoiceStep(MixVoice& voice, uint64_t step) { voice.step = step; }
 
+void seekVoice(MixVoice& voice, int32_t offset)
+{
+    if (!voice.data || offset < 0) return;
+    const int32_t end = voice.loopType != kXmNoLoop ? voice.loopStart + voice.loopLength : voice.length;
+    if (offset >= end) {
+        endVoice(voice);
+        return;
+    }
+    voice.position = static_cast<uint64_t>(offset) << 32;
+}
+
 void setVoiceGains(MixVoice& voice, int32_t left, int32_t right, int32_t rampFrames)
 {
     if (rampFrames < 1) rampFrames = 1;

@@ -57,6 +57,10 @@ struct MixVoice {
 // The sample's frame `offset` (clamped to its start) begins playing at gain 0.
 void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset);
 void setVoiceStep(MixVoice& voice, uint64_t step);
+// Moves a playing voice to the sample's frame `offset`, its gains and ramps
+// as they are; at or past the loop's end (the sample's, unlooped) the voice
+// ends there, its last level decaying as when a sample runs out.
+void seekVoice(MixVoice& voice, int32_t offset);
 // Ramps to these gains (16.16, clamped to 0..32767) over rampFrames (at least
 // 1), or keeps ramping if unchanged.
 void setVoiceGains(MixVoice& voice, int32_t left, int32_t right, int32_t rampFrames = kRampFrames);

@@ -50,13 +50,19 @@ void stopVoice(ReplayChannel& c)
     c.playing = 0;
 }
 
+// The frame past the last one a sample offset may start at: FT2 keeps no
+// data past a loop's end.
+int32_t offsetEnd(const XmSample* sample)
+{
+    if (!sample) return 0;
+    return sample->loopType != kXmNoLoop ? sample->loopStart + sample->loopLength : sample->length;
+}
+
 void restartVoice(ReplayChannel& c, int32_t offset)
 {
-    // FT2 keeps no data past a loop's end: an offset there stops the note.
+    // An offset at or past the end stops the note.
     const XmSample* sample = c.sample;
-    const int32_t end = sample && sample->loopType != kXmNoLoop ? sample->loopStart + sample->loopLength
-                                                               : (sample ? sample->length : 0);
-    if (!sample || !sample->data || sample->length <= 0 || offset >= end) {
+    if (!sample || !sample->data || sample->length <= 0 || offset >= offsetEnd(sample)) {
         stopVoice(c);
         return;
     }
@@ -93,7 +99,20 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     // anything further out is ignored.
     const XmSample* checked = cell.instrument ? sample : c.sample;
     const int32_t real = note - 1 + (checked ? checked->relativeNote : 0);
-    if (sample && (real < -1 || real > 118) && !s.profile.clampNoteRange) return false;
+    if (sample && (real < -1 || real > 118) && !s.profile.clampNoteRange) {
+        // The note is ignored, but a sample offset beside it still moves the
+        // note sounding there (stopping it past the end), as libopenmpt plays it.
+        if (cell.effect == kEffect9xx) {
+            if (cell.parameter) c.sampleOffset = cell.parameter;
+            const int32_t offset = c.sampleOffset * 256;
+            if (c.playing && !c.out.restart) {
+                c.out.seek = 1;
+                c.out.offset = offset;
+                if (offset >= offsetEnd(c.sample)) c.playing = 0;
+            }
+        }
+        return false;
+    }
     c.instrument = instrument;
     c.sample = sample;
     c.note = note;

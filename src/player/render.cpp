@@ -47,6 +47,7 @@ void applyRequests(Playback& p, int32_t tickFrames)
             startVoice(main, *r.sample, r.offset);
             main.lateTurn = profile.lateTurn;
         }
+        if (r.seek && !r.restart) seekVoice(main, r.offset);
         if (r.stop) releaseVoice(main, down);
         // Set volumes, new notes, and any change into or out of silence (a
         // tremolo or slide reaching 0, or leaving it) ramp fast; other slides
@@ -55,6 +56,7 @@ void applyRequests(Playback& p, int32_t tickFrames)
         const bool outOfSilence = main.targetLeft == 0 && main.targetRight == 0;
         const bool quick = r.quickRamp || r.restart || intoSilence || outOfSilence;
         r.restart = 0;
+        r.seek = 0;
         r.stop = 0;
         setVoiceStep(main, r.step);
         const int32_t quickFrames = gainsFall(main, r.gainLeft, r.gainRight) ? down : profile.rampUpFrames;

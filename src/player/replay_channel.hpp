@@ -17,6 +17,7 @@
 struct VoiceRequest {
     uint8_t restart;          // start `sample` from frame `offset` (the old note fades out)
     uint8_t stop;             // fade the voice out
+    uint8_t seek;             // move the sounding voice to frame `offset`, without a new start
     const XmSample* sample;
     int32_t offset;
     uint64_t step;            // 32.32

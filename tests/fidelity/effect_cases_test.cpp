@@ -95,6 +95,11 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(low));
          b.instruments.push_back(singleSampleInstrument(high));
          cell(b, 0, 0, {6, 3, 0, 0, 0}); cell(b, 4, 1, {85, 4, 0x20, 0, 0}); cell(b, 8, 0, {C4, 3, 0, 0x3, 0x20}); }},
+    {"sample offset beside a note out of range moves the sounding note", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(640, true); s.relativeNote = -4; s.loopLength = 600;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 4, 0, {1, 3, 0, 0x9, 0x02}); cell(b, 10, 0, {2, 0, 0, 0x9, 0x0A});
+         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
     {"retrigger", [](XmBuild& b) {
          XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));

@@ -247,6 +247,27 @@ TEST(Mixer, ForwardLoopShorterThanTheStepStopsOnceAStepOvershootsItByALoopLength
     EXPECT_EQ(framesPlayed(uint64_t(2) << 32), 1000);
 }
 
+TEST(Mixer, SeekMovesAPlayingVoiceAndPastTheLoopEndEndsItWithADecayingLevel)
+{
+    ConstantSample s(64, 4000);
+    s.sample.loopStart = 0;
+    s.sample.loopLength = 32;
+    s.sample.loopType = kXmForwardLoop;
+    MixVoice v = {};
+    startVoice(v, s.sample, 0);
+    setVoiceStep(v, uint64_t(1) << 32);
+    v.gainLeft = v.targetLeft = 16384 << 8;
+    mix(v, 5);
+    seekVoice(v, 20);
+    EXPECT_EQ(voiceSampleFrame(v), 20);
+    EXPECT_TRUE(voiceActive(v));
+    seekVoice(v, 32);  // the loop's end: nothing there to play
+    EXPECT_FALSE(voiceActive(v));
+    const std::vector<int32_t> out = mix(v, 2);
+    EXPECT_NEAR(out[0], 1000, 5);  // the level it had, decaying
+    EXPECT_LT(out[2], out[0]);
+}
+
 TEST(Mixer, SaturatesTo16Bits)
 {
     const int32_t acc[6] = {40000, -40000, 32767, -32768, 12, -12};
