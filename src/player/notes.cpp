@@ -155,7 +155,20 @@ void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell
 {
     const uint8_t playing = c.playing;
     const VoiceRequest out = c.out;
-    if (!triggerNote(s, c, note, cell)) return;
+    if (!triggerNote(s, c, note, cell)) {
+        // Out of range the note is still taken, silently, as libopenmpt takes
+        // it: a retrigger sounds it (at the end of the range).
+        const XmInstrument* instrument = instrumentFor(s, c.instrumentNumber);
+        const int32_t index = instrument && instrument->sampleCount > 0 ? instrument->sampleForNote[note - 1] : 0xFF;
+        if (!instrument || index >= instrument->sampleCount) return;
+        c.instrument = instrument;
+        c.sample = &instrument->samples[index];
+        c.note = note;
+        c.finetune = c.sample->finetune;
+        c.period = 0;
+        c.outPeriod = 0;
+        return;
+    }
     c.out = out;
     c.playing = playing;
     c.period = 0;

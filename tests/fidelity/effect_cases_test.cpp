@@ -100,6 +100,11 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 4, 0, {1, 3, 0, 0x9, 0x02}); cell(b, 10, 0, {2, 0, 0, 0x9, 0x0A});
          cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
+    {"tone portamento note out of range on a silent channel is taken for a retrigger", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(64, true); low.relativeNote = -26;
+         b.instruments.push_back(singleSampleInstrument(low));
+         cell(b, 0, 0, {22, 3, 0, 0x3, 0x3C}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x91});
+         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
     {"retrigger", [](XmBuild& b) {
          XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
