@@ -64,11 +64,13 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
 {
     int32_t envelopeVolume = 64;
     if (c.fading) {
+        const int32_t before = c.fadeoutVolume;
         c.fadeoutVolume -= ins.fadeout;
         if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;
-        // A note faded out for good stops: an instrument number alone does
-        // not bring it back (a retrigger or a new note does).
-        if (c.fadeoutVolume == 0 && c.playing && !c.out.restart) {
+        // A note that fades out to nothing while it sounds stops: an
+        // instrument number alone does not bring it back (a retrigger or a
+        // new note does). One a key-off had muted by then plays on silently.
+        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !c.out.restart && c.volume > 0) {
             c.out.stop = 1;
             c.playing = 0;
         }

@@ -102,6 +102,9 @@ void multiRetrigFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     const bool counts = (hadSpeed || started) && !(cell.volume > 0x10 && cell.volume <= 0x50);
     if (p >> 4) c.retrigVolume = p >> 4;
     if (p & 0x0F) c.retrigSpeed = p & 0x0F;
+    // Only an instrument number beside the Rxy starts its count again; one on
+    // an earlier row leaves the count running.
+    if (started) c.retrigCounter = 0;
     if (!counts) return;
     if (cell.note >= 1 && cell.note <= 96) {
         if (c.retrigCounter < c.retrigSpeed) ++c.retrigCounter;
@@ -322,7 +325,7 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
         case kEffectCxx: setChannelVolume(c, p); break;
         case kEffectDxx:
             // FT2 takes rows past 63 as 0; a row past a shorter pattern's end
-            // ends that pattern at once (the sequencer).
+            // starts that pattern at row 0 (the sequencer).
             s.breakRow = (p >> 4) * 10 + (p & 0x0F);
             if (s.breakRow > 63) s.breakRow = 0;
             s.positionJump = 1;

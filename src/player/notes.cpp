@@ -23,7 +23,6 @@ void startInstrument(ReplayChannel& c)
     c.autoVibratoTicks = 0;
     c.tremorCounter = 0;
     c.tremorOn = 0;
-    c.retrigCounter = 0;
 }
 
 void resetVolumes(const ReplayState& s, ReplayChannel& c)
@@ -53,7 +52,11 @@ void stopVoice(ReplayChannel& c)
 
 void restartVoice(ReplayChannel& c, int32_t offset)
 {
-    if (!c.sample || !c.sample->data || c.sample->length <= 0 || offset >= c.sample->length) {
+    // FT2 keeps no data past a loop's end: an offset there stops the note.
+    const XmSample* sample = c.sample;
+    const int32_t end = sample && sample->loopType != kXmNoLoop ? sample->loopStart + sample->loopLength
+                                                               : (sample ? sample->length : 0);
+    if (!sample || !sample->data || sample->length <= 0 || offset >= end) {
         stopVoice(c);
         return;
     }
@@ -110,7 +113,7 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     }
     if (!(c.vibratoWaveform & 4)) c.vibratoPosition = 0;
     if (!(c.tremoloWaveform & 4)) c.tremoloPosition = 0;
-    // The retrigger count runs on across a note; only an instrument number resets it.
+    // The retrigger count runs on across a note (multiRetrigFirstTick restarts it).
     restartVoice(c, offset);
     return true;
 }
@@ -260,7 +263,11 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     // volume-column command beside it keeps the volume the key-off would mute.
     const bool keyOffEffect = cell.effect == kEffectKxx && cell.parameter == 0;
     if (keyOffEffect) note = kXmKeyOff;
-    if (instrument) c.instrumentNumber = instrument;
+    // Beside a tone portamento onto a sounding note the number does not
+    // change the instrument later notes play (FT2 keeps the one sounding).
+    const bool portaOnto = note && note != kXmKeyOff && tonePortaOnRow(cell) && (c.period || c.sample) && !delayed &&
+                           s.profile.portaKeepsSample;
+    if (instrument && !(portaOnto && c.instrument)) c.instrumentNumber = instrument;
     // A delayed note restarts the instrument as if its number stood next to it;
     // a note delay without a note plays the last note again (volume kept).
     if (delayed && note && note != kXmKeyOff && !instrument) instrument = c.instrumentNumber;

@@ -44,7 +44,28 @@ double oldModplugMixScale(int32_t channels)
 
 }  // namespace
 
-bool writtenByFt2(const Song& song) { return std::strncmp(song.trackerName, "FastTracker", 11) == 0; }
+namespace {
+
+// FT2 fills the tracker name field with exactly this and spaces; the
+// reference takes a field padded otherwise, or any other version number, for
+// another tracker's.
+bool ft2Field(const Song& song)
+{
+    return std::strcmp(song.trackerName, "FastTracker v2.00") == 0 && !song.trackerNameZeroPadded;
+}
+
+// The FT2 clone's name: FT2's rules, whatever the song name's padding.
+bool ft2CloneName(const Song& song) { return std::strncmp(song.trackerName, "Fasttracker II clone", 20) == 0; }
+
+// Old ModPlug Tracker's own spelling of FT2's name, space padded as FT2 pads it.
+bool oldModplugField(const Song& song)
+{
+    return std::strcmp(song.trackerName, "FastTracker v 2.00") == 0 && !song.trackerNameZeroPadded;
+}
+
+}  // namespace
+
+bool writtenByFt2(const Song& song) { return ft2Field(song) || ft2CloneName(song); }
 
 uint32_t openmptVersion(const Song& song)
 {
@@ -66,10 +87,16 @@ uint32_t openmptVersion(const Song& song)
 PlaybackProfile playbackProfileFor(const Song& song)
 {
     const bool ft2Name = writtenByFt2(song);
-    const bool oldModplug = ft2Name && song.nameZeroPadded && !song.foreignInstruments;
+    // FT2 pads the song name with spaces: a zero-padded one under FT2's name
+    // is old ModPlug's, unless a byte old ModPlug leaves zero is set (a
+    // sample's reserved byte, FT2's settings past an instrument's fadeout),
+    // then another tracker's.
+    const bool zeroPaddedUnderFt2 = ft2Field(song) && song.nameZeroPadded;
+    const bool oldModplug =
+        oldModplugField(song) || (zeroPaddedUnderFt2 && !song.foreignInstruments && !song.unusedBytesSet);
     // MilkyTracker's modules play by FT2's rules too.
     const bool milky = std::strncmp(song.trackerName, "MilkyTracker", 12) == 0;
-    const bool ft2 = (ft2Name && !oldModplug && !song.foreignInstruments) || milky;
+    const bool ft2 = (ft2Name && !zeroPaddedUnderFt2 && !oldModplug && !song.foreignInstruments) || milky;
     const uint32_t version = oldModplug ? kOldModplugVersion : openmptVersion(song);
     const bool earlyOpenmpt = olderOpenmpt(version, kFt2PanningVersion);
     PlaybackProfile p = {};

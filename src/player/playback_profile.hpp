@@ -5,8 +5,10 @@
 //   voiceGain(volume, panning, static_cast<PanLaw>(profile.panLaw), left, right);
 //
 // The reference player plays some details of a module the way the tracker that
-// saved it played them; ours follows it. FT2's own modules (tracker name
-// "FastTracker...") play by FT2's rules throughout, MilkyTracker's by FT2's
+// saved it played them; ours follows it. FT2's own modules (the tracker name
+// field "FastTracker v2.00" padded with spaces, as FT2 writes it, or the FT2
+// clone's "Fasttracker II clone") play by FT2's rules throughout; any other
+// spelling or padding is another tracker's. MilkyTracker's play by FT2's
 // rules with the reference's ramps; OpenMPT names its version
 // in the tracker name ("OpenMPT 1.22.07.19"), and modules older versions wrote
 // keep a few of that version's habits; every other tracker's module plays by
@@ -14,9 +16,10 @@
 // pan law, the shifted period wrap). Nothing outside this unit looks at a
 // tracker name or version. A file that names FT2 but is not laid out as FT2
 // writes it plays as another tracker's; one that names FT2 with a
-// zero-padded song name is taken, as the reference takes it, for a module
-// old ModPlug Tracker saved: old OpenMPT's rules, and a mix level that falls
-// with the channel count.
+// zero-padded song name (the clone's excepted), or the name "FastTracker v 2.00"
+// space padded, is taken, as the reference takes it, for a module old ModPlug
+// Tracker saved: old OpenMPT's rules, and a mix level that falls with the
+// channel count.
 #pragma once
 
 #include <cstdint>
@@ -58,5 +61,6 @@ int32_t samplesPerTick(int32_t tempo);
 // any) where the name does not parse.
 uint32_t openmptVersion(const Song& song);
 
-// True for a song FastTracker 2 wrote (its tracker name starts "FastTracker").
+// True for a song FastTracker 2 (or its clone) wrote, by the exact tracker
+// name field those write.
 bool writtenByFt2(const Song& song);

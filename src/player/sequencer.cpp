@@ -53,19 +53,15 @@ bool stateMetBefore(ReplayState& s, int32_t order, int32_t row)
 
 void enterRow(ReplayState& s, int32_t order, int32_t row)
 {
-    // A row past the pattern's end ends the pattern at once (FT2 jumps there all the same).
-    for (int32_t guard = 0; guard <= kXmMaxOrders; ++guard) {
-        if (order >= s.song->orderCount) {
-            // Looping, the song has been through once. Stopping at the end, it
-            // has ended only if the row it comes back to has played already
-            // (a jump past the end can land on rows not yet heard).
-            order = s.song->restartPosition;
-            if (!s.stopAtEnd) s.ended = 1;
-        }
-        if (row < patternRows(s, order)) break;
-        row = 0;
-        ++order;
+    if (order >= s.song->orderCount) {
+        // Looping, the song has been through once. Stopping at the end, it
+        // has ended only if the row it comes back to has played already
+        // (a jump past the end can land on rows not yet heard).
+        order = s.song->restartPosition;
+        if (!s.stopAtEnd) s.ended = 1;
     }
+    // A break to a row the pattern does not have starts it at row 0.
+    if (row >= patternRows(s, order)) row = 0;
     s.order = order;
     s.row = row;
     // A row heard before ends the song, unless the pattern loops stand
@@ -83,6 +79,10 @@ void nextRow(ReplayState& s, bool delayEnded)
         row = s.breakRow;
         s.breakRow = 0;
         if (order < 0) order = 0;
+        // A break to a row the pattern it lands in does not have starts
+        // that pattern at row 0, as the reference plays it.
+        const int32_t next = order >= s.song->orderCount ? s.song->restartPosition : order;
+        if (row >= patternRows(s, next)) row = 0;
     } else if (s.loopJump) {
         // A loop that jumps back from a row a pattern delay held lands one
         // row past its start (the row the next pattern starts at stays).

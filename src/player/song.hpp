@@ -87,7 +87,10 @@ struct Song {
     // name with spaces and writes 33-byte headers for instruments without
     // samples):
     uint8_t nameZeroPadded;           // the song name field ends in zero bytes (an empty name counts)
+    uint8_t trackerNameZeroPadded;    // the tracker name field ends in zero bytes (FT2 pads it with spaces)
     uint8_t foreignInstruments;       // an instrument without samples has a header FT2 would not write
+    uint8_t unusedBytesSet;           // a byte old ModPlug leaves zero is not: a sample header's reserved
+                                      // byte, or instrument header bytes 241..244 or 247
     int32_t defaultSpeed;             // ticks per row, 1..31 (0 in the file becomes 1)
     int32_t defaultTempo;             // BPM, 32..255
     uint8_t orders[kXmMaxOrders];     // pattern numbers; an order naming a missing pattern plays an empty 64-row pattern

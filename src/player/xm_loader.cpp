@@ -232,8 +232,15 @@ bool readSampleData(ByteSource& s, XmSample& sample, const SampleHeader& raw)
 // FT2 writes a header of this size for an instrument without samples.
 constexpr uint32_t kFt2EmptyInstrumentBytes = 33;
 
-// foreign: set when the header is laid out as FT2 would not write it.
-bool readInstrument(ByteSource& s, XmInstrument& ins, uint8_t& foreign)
+// Bytes of an instrument header past the fadeout that old ModPlug Tracker
+// leaves zero (FT2 keeps its own settings in some of them): 241..244 and 247.
+constexpr int32_t kUnusedInstrumentFirst = 241;
+constexpr int32_t kUnusedInstrumentBytes = 7;
+constexpr uint8_t kUnusedInstrumentMask = 0x4F;  // of those seven, the ones that count
+
+// foreign: set when the header is laid out as FT2 would not write it;
+// unusedSet: set when a byte old ModPlug leaves zero (see Song) is not.
+bool readInstrument(ByteSource& s, XmInstrument& ins, uint8_t& foreign, uint8_t& unusedSet)
 {
     const int64_t start = s.position;
     uint8_t h[kInstrumentFullBytes];
@@ -243,6 +250,13 @@ bool readInstrument(ByteSource& s, XmInstrument& ins, uint8_t& foreign)
     if (headerSize < kInstrumentBaseBytes) return false;
     const int64_t stored = headerSize < kInstrumentFullBytes ? headerSize : kInstrumentFullBytes;
     if (!readBytes(s, h + 4, stored - 4)) return false;
+    if (headerSize >= kUnusedInstrumentFirst + kUnusedInstrumentBytes) {
+        uint8_t unused[kUnusedInstrumentBytes];
+        if (!readBytes(s, unused, kUnusedInstrumentBytes)) return false;
+        for (int32_t i = 0; i < kUnusedInstrumentBytes; ++i) {
+            if (((kUnusedInstrumentMask >> i) & 1) && unused[i] != 0) unusedSet = 1;
+        }
+    }
     copyName(ins.name, h + 4, 22);
     const int32_t sampleCount = u16At(h + 27);
     if (sampleCount > kXmMaxSamplesPerInstrument) return false;
@@ -273,6 +287,7 @@ bool readInstrument(ByteSource& s, XmInstrument& ins, uint8_t& foreign)
             return false;
         if (!readBytes(s, sh, kSampleHeaderBytes)) return false;
         raw[i] = readSampleHeader(ins.samples[i], sh);
+        if (sh[17] != 0) unusedSet = 1;
     }
     if (!seekTo(s, start + static_cast<int64_t>(headerSize) + static_cast<int64_t>(sampleCount) * sampleHeaderSize))
         return false;
@@ -332,6 +347,7 @@ Song* loadFrom(ByteSource& s)
     copyName(song->name, h + 17, 20);
     song->nameZeroPadded = h[17 + 19] == 0 ? 1 : 0;
     copyName(song->trackerName, h + 38, 20);
+    song->trackerNameZeroPadded = std::memchr(h + 38, 0, 20) != nullptr ? 1 : 0;
     song->version = 0x0104;
     song->orderCount = orderCount;
     song->restartPosition = restart < orderCount ? restart : 0;
@@ -361,7 +377,7 @@ Song* loadFrom(ByteSource& s)
         song->instruments = allocRecord<XmInstrument>(static_cast<size_t>(instruments));
         ok = song->instruments != nullptr;
     }
-    for (int32_t i = 0; ok && i < instruments; ++i) ok = readInstrument(s, song->instruments[i], song->foreignInstruments);
+    for (int32_t i = 0; ok && i < instruments; ++i) ok = readInstrument(s, song->instruments[i], song->foreignInstruments, song->unusedBytesSet);
     if (ok) song->songProperties = hasSongProperties(s) ? 1 : 0;
 
     if (!ok) {

@@ -74,6 +74,17 @@ const EffectCase kCases[] = {
          XmBuildSample s = sawCycle(64, true); s.loopStart = 8; s.loopLength = 2;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {96, 3, 0, 0, 0}); cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 8, 0, {C5, 3, 0, 0, 0}); }},
+    {"FT2's name with another version number: another tracker's mix", [](XmBuild& b) {
+         b.trackerName = "FastTracker v2.01";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x30, 0x8, 0x40}); cell(b, 6, 0, {0, 0, 0, 0x0, 0x47}); }},
+    {"FT2 clone's name plays by FT2's rules, even with a zero-padded song name", [](XmBuild& b) {
+         b.trackerName = "Fasttracker II clone";
+         b.name = "zero padded";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x30, 0x8, 0x40}); cell(b, 6, 0, {0, 0, 0, 0x0, 0x47}); }},
+    {"old ModPlug's spelling of FT2's name: its mix level for the channel count", [](XmBuild& b) {
+         b.trackerName = "FastTracker v 2.00";
+         b.channels = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {G4, 1, 0x20, 0x8, 0x40}); cell(b, 8, 1, {E4, 1, 0, 0, 0}); }},
     {"note cut and note delay", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xE, 0xC3}); cell(b, 2, 0, {E4, 1, 0, 0xE, 0xD2}); cell(b, 4, 0, {G4, 1, 0, 0xE, 0xD4});
          cell(b, 6, 0, {C4, 1, 0, 0xE, 0xC0}); }},
@@ -430,30 +441,93 @@ const EffectCase kCases[] = {
     {"tone portamento next to a note delay slides to its target from the row's second tick", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0xF2, 0xE, 0xD4}); cell(b, 6, 0, {C4, 0, 0xF2, 0xE, 0xD2});
          cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 8, 1, {C5, 0, 0, 0x3, 0x08}); cell(b, 9, 1, {G4, 0, 0, 0x3, 0x00}); cell(b, 9, 0, {0, 0, 0, 0xE, 0xD3}); }},
+    {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.fadeout = 8000;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {0, 3, 0, 0, 0}); }},
+    {"sample offset past a loop's end", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(640, true); s.loopStart = 100; s.loopLength = 50;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0x9, 0x02}); cell(b, 6, 0, {E4, 3, 0, 0x9, 0x01}); cell(b, 10, 0, {C4, 3, 0, 0x9, 0x04}); }},
     {"note delay without a note beside a volume-column portamento plays the note again", [](XmBuild& b) {
          XmBuildSample ramp = sawCycle(8000, true); ramp.loopType = 0; ramp.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(ramp));
          cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0xF7, 0xE, 0xD3}); cell(b, 4, 0, {0, 0, 0xF2, 0xE, 0xD1}); }},
+    {"multi-retrigger count running on past a note with an instrument on another row", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         XmBuildSample s = sawCycle(192, false); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         for (int r = 0; r < 8; r += 2) { cell(b, r, 0, {29, 3, 0, 0, 0}); cell(b, r + 1, 0, {0, 0, 0, 0x1B, 0xB6}); } }},
+    {"pattern break to a row the next pattern does not have", [](XmBuild& b) {
+         b.orders = {0, 1, 0};
+         b.patterns.resize(2);
+         b.patterns[1].rows = 4;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xD, 0x06});
+         for (int r = 0; r < 4; ++r) xmCell(b, 1, r, 1) = {static_cast<uint8_t>(E4 + r), 1, 0, 0, 0};
+         xmCell(b, 1, 2, 0) = {0, 0, 0, 0xD, 0x09}; }},
+    {"tone portamento with another instrument's number: later notes keep the sounding instrument", [](XmBuild& b) {
+         XmBuildSample quiet = squareCycle(16, true); quiet.volume = 40;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 3, 0, 0x3, 0x10}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {G4, 3, 0xF4, 0, 0}); cell(b, 5, 1, {C4, 0, 0, 0, 0}); }},
+    {"pattern break to a row the next pattern lacks starts it at row 0", [](XmBuild& b) {
+         b.orders = {0, 1, 0};
+         b.patterns.resize(2);
+         b.patterns[0].rows = 4;
+         b.patterns[1].rows = 2;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0xD, 0x56});
+         xmCell(b, 1, 0, 0) = {E4, 1, 0, 0, 0}; xmCell(b, 1, 1, 1) = {G4, 1, 0, 0xD, 0x30}; }},
+    {"multi-retrigger count runs on across an instrument number on another row", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(192, false); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         b.patterns[0].rows = 2;
+         b.orders = {0, 0, 0, 0};
+         cell(b, 0, 0, {25, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0xB6}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
+
+// The bars the module misses against libopenmpt (empty: it plays alike).
+std::string differences(const std::vector<uint8_t>& bytes)
+{
+    const int32_t maxFrames = 10 * 44100;
+    const StereoRender reference = renderWithOpenmpt(bytes.data(), bytes.size(), maxFrames, RenderEnd::kStopAtSongEnd);
+    if (!reference.error.empty()) return "libopenmpt: " + reference.error;
+    const StereoRender ours = renderWithPlayer(bytes.data(), bytes.size(), maxFrames, RenderEnd::kStopAtSongEnd);
+    if (!ours.error.empty()) return "ours: " + ours.error;
+    CompareOptions options;
+    options.segmentSeconds = 0.25;
+    const FidelityFigures f = compareRenders(ours, reference, options);
+    return fidelityFailures(f, FidelityBars{}, /*checkRmsLevel=*/true);
+}
 
 TEST_P(EffectCases, MatchesLibopenmpt)
 {
     const EffectCase& c = GetParam();
     XmBuild b = baseModule();
     c.write(b);
-    const std::vector<uint8_t> bytes = buildXm(b);
-    const int32_t maxFrames = 10 * 44100;
-    const StereoRender reference = renderWithOpenmpt(bytes.data(), bytes.size(), maxFrames, RenderEnd::kStopAtSongEnd);
-    ASSERT_TRUE(reference.error.empty()) << reference.error;
-    const StereoRender ours = renderWithPlayer(bytes.data(), bytes.size(), maxFrames, RenderEnd::kStopAtSongEnd);
-    ASSERT_TRUE(ours.error.empty()) << ours.error;
-    CompareOptions options;
-    options.segmentSeconds = 0.25;
-    const FidelityFigures f = compareRenders(ours, reference, options);
-    const std::string failures = fidelityFailures(f, FidelityBars{}, /*checkRmsLevel=*/true);
+    const std::string failures = differences(buildXm(b));
     EXPECT_TRUE(failures.empty()) << c.name << ":\n" << failures;
+}
+
+// What the builder cannot write: bytes old ModPlug Tracker leaves 0 (a sample
+// header's reserved byte, FT2's settings past an instrument's fadeout). Under
+// FT2's name with a zero-padded song name, one set makes the file another
+// tracker's mix, not old ModPlug's.
+TEST(EffectCaseBytes, ByteOldModplugLeavesZeroSetUnderFt2sNameAndAZeroPaddedSongNameGivesAnotherTrackersMix)
+{
+    XmBuild b = baseModule();
+    b.name = "zero padded";
+    cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x30, 0x8, 0x40}); cell(b, 6, 0, {0, 0, 0, 0x0, 0x47});
+    XmLayout where;
+    const std::vector<uint8_t> built = buildXm(b, &where);
+    for (const size_t offset : {where.sampleHeaders[1] + 17, where.instrumentHeaders[0] + 243}) {
+        std::vector<uint8_t> bytes = built;
+        bytes[offset] = 6;
+        const std::string failures = differences(bytes);
+        EXPECT_TRUE(failures.empty()) << "byte " << offset << ":\n" << failures;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ft2, EffectCases, ::testing::ValuesIn(kCases),

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "player/mixer.hpp"
 #include "player/periods.hpp"
@@ -13,7 +15,7 @@ namespace {
 Song named(const char* trackerName, bool songProperties = false)
 {
     Song song = {};
-    std::strncpy(song.trackerName, trackerName, sizeof song.trackerName - 1);
+    std::memcpy(song.trackerName, trackerName, std::min(std::strlen(trackerName), sizeof song.trackerName - 1));
     song.songProperties = songProperties ? 1 : 0;
     return song;
 }
@@ -98,6 +100,41 @@ TEST(PlaybackProfile, NotesOutOfRangeClampOnlyInOpenmptModulesBefore1_20_00_62)
     Song zeroName = named("FastTracker v2.00");
     zeroName.nameZeroPadded = 1;
     EXPECT_TRUE(playbackProfileFor(zeroName).clampNoteRange);
+}
+
+TEST(PlaybackProfile, OnlyTheTrackerNameFieldFt2WritesGetsFt2sRules)
+{
+    struct Case {
+        const char* name;
+        bool zeroPaddedField, zeroPaddedSongName, reservedSet;
+        bool ft2, oldModplug;
+    };
+    const Case cases[] = {
+        {"FastTracker v2.00", false, false, false, true, false},
+        {"FastTracker v2.00", true, false, false, false, false},   // padded with zeros, not spaces
+        {"FastTracker v2.01", false, false, false, false, false},
+        {"FastTracker", false, false, false, false, false},
+        {"Fasttracker II clone", false, false, false, true, false},
+        {"Fasttracker II clone", false, true, false, true, false},  // the clone whatever the song name
+        {"FastTracker v 2.00", false, false, false, false, true},
+        {"FastTracker v 2.00", true, false, false, false, false},
+        {"FastTracker v2.00", false, true, false, false, true},
+        {"FastTracker v2.00", false, true, true, false, false},    // a reserved byte old ModPlug leaves 0
+    };
+    for (const Case& c : cases) {
+        Song song = named(c.name);
+        song.trackerNameZeroPadded = c.zeroPaddedField;
+        song.nameZeroPadded = c.zeroPaddedSongName;
+        song.unusedBytesSet = c.reservedSet;
+        song.channelCount = 16;
+        const PlaybackProfile p = playbackProfileFor(song);
+        const std::string what = std::string(c.name) + (c.zeroPaddedField ? " (zero padded)" : "") +
+                                 (c.zeroPaddedSongName ? " zero-padded song name" : "") +
+                                 (c.reservedSet ? " reserved byte" : "");
+        EXPECT_EQ(p.periodWrap == kFt2PeriodWrap, c.ft2) << what;
+        EXPECT_EQ(p.rampUpFrames == kRampFrames, c.ft2) << what;
+        EXPECT_EQ(p.mixScale < 1.0, c.oldModplug) << what;
+    }
 }
 
 TEST(PlaybackProfile, FilesNamingFt2ButLaidOutOtherwisePlayAsAnotherTrackers)

@@ -263,6 +263,53 @@ TEST(XmLoader, SongPropertiesAreFoundAfterTheSampleData)
     }
 }
 
+TEST(XmLoader, LayoutMarksSayHowTheFileWasPadded)
+{
+    XmBuild b = simpleXmBuild(2);
+    b.name = "padded with spaces  ";
+    b.instruments.push_back(singleSampleInstrument(squareCycle(16, false)));
+    b.instruments.push_back(XmBuildInstrument{});
+    b.instruments.back().headerSizeOverride = 33;  // an empty instrument as FT2 writes it
+    XmLayout where;
+    const std::vector<uint8_t> ft2 = buildXm(b, &where);
+    {
+        SongPtr s = load(ft2);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->nameZeroPadded, 0);
+        EXPECT_EQ(s->trackerNameZeroPadded, 0);
+        EXPECT_EQ(s->unusedBytesSet, 0);
+        EXPECT_EQ(s->foreignInstruments, 0);
+    }
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint8_t value;
+    };
+    const Case cases[] = {
+        {"tracker name ends in a zero", 38 + 19, 0},
+        {"a sample's reserved byte set", where.sampleHeaders[0] + 17, 6},
+        {"an instrument's byte 241 set", where.instrumentHeaders[0] + 241, 1},
+        {"an instrument's byte 247 set", where.instrumentHeaders[0] + 247, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = ft2;
+        bytes[c.offset] = c.value;
+        SongPtr s = load(bytes);
+        ASSERT_TRUE(s) << c.what;
+        EXPECT_STREQ(s->trackerName, "FastTracker v2.00") << c.what;
+        EXPECT_EQ(s->trackerNameZeroPadded, c.offset == 38 + 19 ? 1 : 0) << c.what;
+        EXPECT_EQ(s->unusedBytesSet, c.offset == 38 + 19 ? 0 : 1) << c.what;
+    }
+    // Bytes past the fadeout that old ModPlug may set too change nothing.
+    for (const size_t offset : {245, 246, 248, 262}) {
+        std::vector<uint8_t> bytes = ft2;
+        bytes[where.instrumentHeaders[0] + offset] = 0x7F;
+        SongPtr s = load(bytes);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->unusedBytesSet, 0) << offset;
+    }
+}
+
 TEST(XmLoader, ModuleWithoutPatternsGetsOneForItsOrder)
 {
     XmBuild b = simpleXmBuild(2);
