@@ -248,8 +248,11 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
         c.outPeriod = c.period;
     }
     if (restartEnvelopes) {
+        // E9x starts the auto-vibrato over as well.
         startEnvelope(c.volumeEnvelope);
         startEnvelope(c.panningEnvelope);
+        c.autoVibratoPosition = 0;
+        c.autoVibratoTicks = 0;
     }
     restartVoice(c, 0);
 }

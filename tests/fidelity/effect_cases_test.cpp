@@ -471,6 +471,11 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(quiet));
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 3, 0, 0x3, 0x10}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {G4, 3, 0xF4, 0, 0}); cell(b, 5, 1, {C4, 0, 0, 0, 0}); }},
+    {"E9x retrigger restarts the auto-vibrato", [](XmBuild& b) {
+         XmBuildInstrument v = singleSampleInstrument(sawCycle(64, true));
+         v.vibratoType = 1; v.vibratoSweep = 13; v.vibratoDepth = 15; v.vibratoRate = 39;
+         b.instruments.push_back(v);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); for (int r = 1; r < 12; ++r) cell(b, r, 0, {0, 0, 0, 0xE, 0x94}); }},
     {"pattern break to a row the next pattern lacks starts it at row 0", [](XmBuild& b) {
          b.orders = {0, 1, 0};
          b.patterns.resize(2);
