@@ -109,6 +109,32 @@ int64_t framesUntil(const MixVoice& v, int64_t lastIndex)
     return static_cast<int64_t>((end - v.position + v.step - 1) / v.step);
 }
 
+#if defined(__SSE2__)
+// The neighbour pairs of four consecutive positions, one 32-bit lane each
+// (backward runs read the mirrored frames, so their pairs come as (b, a)).
+// Two pairs are joined in a general register first: that takes fewer
+// shuffles than inserting four lanes one by one.
+template <int Direction>
+inline __m128i loadPairs(const int16_t* source, uint64_t position, uint64_t step)
+{
+    uint32_t pair[4];
+    for (int j = 0; j < 4; ++j) {
+        const int64_t i = static_cast<int64_t>(position >> 32);
+        const int16_t* p = Direction > 0 ? source + i : source - i - 1;
+        std::memcpy(&pair[j], p, sizeof(uint32_t));
+        position += step;
+    }
+#if defined(__x86_64__) || defined(_M_X64)
+    const __m128i low = _mm_cvtsi64_si128(static_cast<int64_t>(pair[0] | static_cast<uint64_t>(pair[1]) << 32));
+    const __m128i high = _mm_cvtsi64_si128(static_cast<int64_t>(pair[2] | static_cast<uint64_t>(pair[3]) << 32));
+    return _mm_unpacklo_epi64(low, high);
+#else
+    return _mm_set_epi32(static_cast<int32_t>(pair[3]), static_cast<int32_t>(pair[2]), static_cast<int32_t>(pair[1]),
+                         static_cast<int32_t>(pair[0]));
+#endif
+}
+#endif
+
 template <int Direction, bool Ramp>
 void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
 {
@@ -122,10 +148,14 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
 #if defined(__SSE2__)
     {
         // Four frames at a time: each frame's two neighbours in one 32-bit load,
-        // weighted by pmaddwd, then both gains by pmulhw ((s * g) >> 16, as below).
-        const int16_t left = static_cast<int16_t>(gl >> kGainShift);
-        const int16_t right = static_cast<int16_t>(gr >> kGainShift);
-        __m128i gains = _mm_set_epi16(right, left, right, left, right, left, right, left);
+        // weighted by pmaddwd; then each sample times both gains, again by pmaddwd
+        // against 32-bit lanes holding the gain in their low half and 0 above it,
+        // which gives the exact product whose top half the loop below keeps.
+        // (pmaddwd needs no shuffles to widen, which is what bounds this loop.)
+        const __m128i low16 = _mm_set1_epi32(0xFFFF);
+        const int32_t left = gl >> kGainShift;
+        const int32_t right = gr >> kGainShift;
+        const __m128i gains = _mm_and_si128(_mm_set_epi32(right, left, right, left), low16);
         // Ramping, the four frames' gains step on by dl and dr each, as in the loop below.
         // (A ramp steps before each frame it plays: its first frame already moves.)
         __m128i rampLeft = _mm_set_epi32(gl + 4 * dl, gl + 3 * dl, gl + 2 * dl, gl + dl);
@@ -141,38 +171,35 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
         const __m128i lowStep = _mm_set1_epi32(static_cast<int32_t>(4 * stepLow));
         const __m128i unit = _mm_set1_epi32(1 << kFracBits);
         for (; k + 4 <= count; k += 4) {
-            int32_t pairs[4];
-            for (int j = 0; j < 4; ++j) {
-                const int64_t i = static_cast<int64_t>(position >> 32);
-                const int16_t* p = Direction > 0 ? source + i : source - i - 1;
-                std::memcpy(&pairs[j], p, sizeof(int32_t));
-                position += step;
-            }
+            const __m128i pairs = loadPairs<Direction>(source, position, step);
+            position += 4 * step;
             const __m128i f = _mm_srli_epi32(lows, 32 - kFracBits);
             const __m128i g = _mm_sub_epi32(unit, f);
             lows = _mm_add_epi32(lows, lowStep);
             // Lanes: forward (a, b) take (1 - f, f); backward the pair comes as (b, a).
             const __m128i weights = Direction > 0 ? _mm_or_si128(_mm_slli_epi32(f, 16), g)
                                                   : _mm_or_si128(_mm_slli_epi32(g, 16), f);
+            // Samples fit 16 bits signed, so their 32-bit lanes read as (s, sign) pairs.
+            const __m128i s = _mm_srai_epi32(_mm_madd_epi16(pairs, weights), kFracBits);
+            const __m128i s01 = _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 1, 0, 0));
+            const __m128i s23 = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 2, 2));
+            __m128i gains01 = gains;
+            __m128i gains23 = gains;
             if (Ramp) {
-                const __m128i l16 = _mm_packs_epi32(_mm_srai_epi32(rampLeft, kGainShift), _mm_setzero_si128());
-                const __m128i r16 = _mm_packs_epi32(_mm_srai_epi32(rampRight, kGainShift), _mm_setzero_si128());
-                gains = _mm_unpacklo_epi16(l16, r16);
+                const __m128i l = _mm_srai_epi32(rampLeft, kGainShift);
+                const __m128i r = _mm_srai_epi32(rampRight, kGainShift);
+                gains01 = _mm_and_si128(_mm_unpacklo_epi32(l, r), low16);
+                gains23 = _mm_and_si128(_mm_unpackhi_epi32(l, r), low16);
                 rampLeft = _mm_add_epi32(rampLeft, rampLeftStep);
                 rampRight = _mm_add_epi32(rampRight, rampRightStep);
                 gl += 4 * dl;
                 gr += 4 * dr;
             }
-            // Built in registers: four narrow stores read back as one wide load would stall.
-            const __m128i s32 = _mm_srai_epi32(
-                _mm_madd_epi16(_mm_set_epi32(pairs[3], pairs[2], pairs[1], pairs[0]), weights), kFracBits);
-            const __m128i s16 = _mm_packs_epi32(s32, s32);
-            const __m128i product = _mm_mulhi_epi16(_mm_unpacklo_epi16(s16, s16), gains);
-            const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(product, product), 16);
-            const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(product, product), 16);
+            const __m128i out01 = _mm_srai_epi32(_mm_madd_epi16(s01, gains01), 16);
+            const __m128i out23 = _mm_srai_epi32(_mm_madd_epi16(s23, gains23), 16);
             __m128i* o = reinterpret_cast<__m128i*>(out + 2 * k);
-            _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), low));
-            _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), high));
+            _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), out01));
+            _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), out23));
         }
     }
 #endif
