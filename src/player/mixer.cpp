@@ -135,7 +135,8 @@ inline __m128i loadPairs(const int16_t* source, uint64_t position, uint64_t step
 }
 #endif
 
-template <int Direction, bool Ramp>
+// Store writes the run's frames over out instead of adding them in.
+template <int Direction, bool Ramp, bool Store = false>
 void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
 {
     uint64_t position = v.position;
@@ -198,8 +199,8 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
             const __m128i out01 = _mm_srai_epi32(_mm_madd_epi16(s01, gains01), 16);
             const __m128i out23 = _mm_srai_epi32(_mm_madd_epi16(s23, gains23), 16);
             __m128i* o = reinterpret_cast<__m128i*>(out + 2 * k);
-            _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), out01));
-            _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), out23));
+            _mm_storeu_si128(o, Store ? out01 : _mm_add_epi32(_mm_loadu_si128(o), out01));
+            _mm_storeu_si128(o + 1, Store ? out23 : _mm_add_epi32(_mm_loadu_si128(o + 1), out23));
         }
     }
 #endif
@@ -210,8 +211,8 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
         }
         const int64_t i = static_cast<int64_t>(position >> 32) * Direction;
         const int32_t s = interpolate(source[i], source[i + Direction], position);
-        out[2 * k] += (s * (gl >> kGainShift)) >> 16;
-        out[2 * k + 1] += (s * (gr >> kGainShift)) >> 16;
+        out[2 * k] = (Store ? 0 : out[2 * k]) + ((s * (gl >> kGainShift)) >> 16);
+        out[2 * k + 1] = (Store ? 0 : out[2 * k + 1]) + ((s * (gr >> kGainShift)) >> 16);
         position += step;
     }
     v.position = position;
@@ -314,6 +315,27 @@ void mixVoice(MixVoice& v, int32_t* out, int32_t frames)
     if (v.tailLeft | v.tailRight) mixTail(v, out, frames);
 }
 
+// Mixes the voice over the whole of out (writing, not adding) when one
+// sounding forward run with no ramp ending inside it covers all the frames;
+// false, with nothing written and the voice as it was, otherwise. The state it
+// leaves is the one mixVoice would leave.
+bool mixWholeOver(MixVoice& v, int32_t* out, int32_t frames)
+{
+    if (!v.data) return false;
+    const Region r = findRegion(v);  // folding the position again later is harmless
+    if (r.run != Run::kForward || framesUntil(v, r.lastIndex) < frames) return false;
+    const bool ramp = v.rampFrames > 0;
+    if (ramp ? v.rampFrames < frames : v.gainLeft == 0 && v.gainRight == 0) return false;
+    if (ramp) mixRun<1, true, true>(v, r.source, out, frames);
+    else mixRun<1, false, true>(v, r.source, out, frames);
+    applyLateTurn(v);
+    if (ramp) {
+        v.rampFrames -= frames;
+        finishRampIfDone(v);
+    }
+    return true;
+}
+
 }  // namespace
 
 void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
@@ -408,6 +430,23 @@ void voiceGain(double volume, int32_t panning, PanLaw law, int32_t& left, int32_
 void mixVoices(MixVoice* voices, int32_t count, int32_t* accumulator, int32_t frames)
 {
     for (int32_t i = 0; i < count; ++i) mixVoice(voices[i], accumulator, frames);
+}
+
+void mixVoicesOver(MixVoice* voices, int32_t count, int32_t* accumulator, int32_t frames)
+{
+    // The first voice that covers the whole pass writes it, which saves
+    // clearing the accumulator and reading it back once; the rest add in
+    // (integer sums do not depend on the order).
+    int32_t first = 0;
+    while (first < count && !mixWholeOver(voices[first], accumulator, frames)) ++first;
+    if (first == count) {
+        std::memset(accumulator, 0, sizeof(int32_t) * 2 * static_cast<size_t>(frames));
+        mixVoices(voices, count, accumulator, frames);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (i != first) mixVoice(voices[i], accumulator, frames);
+    }
 }
 
 void saturateToPcm(const int32_t* accumulator, int16_t* pcm, int32_t frames)
