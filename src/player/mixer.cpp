@@ -233,16 +233,22 @@ void finishRampIfDone(MixVoice& v)
 // A sample that runs out mid-wave would click: its last output level stays
 // on as an offset that decays by 1/256 a frame (about 6 ms), as libopenmpt
 // removes such clicks.
+// (The levels live in locals: out could alias the voice, so the compiler
+// would otherwise go through memory for them every frame.)
 void mixTail(MixVoice& v, int32_t* out, int32_t frames)
 {
-    for (int32_t k = 0; k < frames && (v.tailLeft | v.tailRight); ++k) {
-        out[2 * k] += v.tailLeft >> 8;
-        out[2 * k + 1] += v.tailRight >> 8;
-        v.tailLeft -= v.tailLeft >> 8;
-        v.tailRight -= v.tailRight >> 8;
-        if (v.tailLeft > -256 && v.tailLeft < 256) v.tailLeft = 0;
-        if (v.tailRight > -256 && v.tailRight < 256) v.tailRight = 0;
+    int32_t left = v.tailLeft;
+    int32_t right = v.tailRight;
+    for (int32_t k = 0; k < frames && (left | right); ++k) {
+        out[2 * k] += left >> 8;
+        out[2 * k + 1] += right >> 8;
+        left -= left >> 8;
+        right -= right >> 8;
+        if (left > -256 && left < 256) left = 0;
+        if (right > -256 && right < 256) right = 0;
     }
+    v.tailLeft = left;
+    v.tailRight = right;
 }
 
 void endVoice(MixVoice& v)
