@@ -96,14 +96,19 @@ bool startAudioOutput(const Song& song)
         }
     }
 
-    // Every buffer is queued before the thread exists, so the music is audible on return.
+    // Every buffer is mixed, then queued on a paused device, before the thread
+    // exists: the music is audible on return, and a start-up that is slow to mix
+    // (a busy machine) cannot let the first buffer run dry before the second is
+    // queued, which would leave a gap.
+    for (WAVEHDR& header : w->headers) fill(*w, header);
+    waveOutPause(w->device);
     for (WAVEHDR& header : w->headers) {
-        fill(*w, header);
         if (waveOutWrite(w->device, &header, sizeof header) != MMSYSERR_NOERROR) {
             release(w);
             return false;
         }
     }
+    waveOutRestart(w->device);
     // Suspended until its priority is set, so it never runs at normal priority.
     HANDLE thread = CreateThread(nullptr, 0, mixLoop, w, CREATE_SUSPENDED, nullptr);
     if (thread == nullptr) {
