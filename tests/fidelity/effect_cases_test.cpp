@@ -163,6 +163,15 @@ const EffectCase kCases[] = {
          XmBuildSample s = squareCycle(160, false); s.loopType = 2;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {85, 3, 0, 0, 0}); cell(b, 5, 0, {90, 3, 0, 0, 0}); cell(b, 10, 0, {96, 3, 0, 0, 0}); }},
+    {"short ping-pong loop at a high pitch lands on its start after a long overshoot or a turn at both ends", [](XmBuild& b) {
+         XmBuildSample s; s.data8 = {0, 90, -60, 120, -100, 30}; s.loopType = 2; s.loopStart = 1; s.loopLength = 5;
+         s.relativeNote = 12;
+         b.instruments.push_back(singleSampleInstrument(s));
+         XmBuildSample t; t.data8 = {-80, 100}; t.loopType = 2; t.loopStart = 0; t.loopLength = 2;
+         t.relativeNote = 12;
+         b.instruments.push_back(singleSampleInstrument(t));
+         cell(b, 0, 0, {85, 3, 0, 0, 0}); cell(b, 4, 0, {92, 3, 0, 0, 0}); cell(b, 8, 0, {96, 3, 0, 0, 0});
+         cell(b, 0, 1, {80, 4, 0, 0, 0}); cell(b, 6, 1, {90, 4, 0, 0, 0}); }},
     {"portamento down past octave 13 in another tracker's module", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.22.03.01";
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
