@@ -121,26 +121,22 @@ int64_t framesUntil(const MixVoice& v, int64_t lastIndex)
 #if defined(__SSE2__)
 // The neighbour pairs of four consecutive positions, one 32-bit lane each
 // (backward runs read the mirrored frames, so their pairs come as (b, a)).
-// Two pairs are joined in a general register first: that takes fewer
-// shuffles than inserting four lanes one by one.
+// Each pair goes from memory straight into a vector register, then three
+// unpacks join them: fewer shuffles than building the vector from general
+// registers.
 template <int Direction>
 inline __m128i loadPairs(const int16_t* source, uint64_t position, uint64_t step)
 {
-    uint32_t pair[4];
+    __m128i pair[4];
     for (int j = 0; j < 4; ++j) {
         const int64_t i = static_cast<int64_t>(position >> 32);
         const int16_t* p = Direction > 0 ? source + i : source - i - 1;
-        std::memcpy(&pair[j], p, sizeof(uint32_t));
+        int32_t bits;
+        std::memcpy(&bits, p, sizeof(bits));
+        pair[j] = _mm_cvtsi32_si128(bits);
         position += step;
     }
-#if defined(__x86_64__) || defined(_M_X64)
-    const __m128i low = _mm_cvtsi64_si128(static_cast<int64_t>(pair[0] | static_cast<uint64_t>(pair[1]) << 32));
-    const __m128i high = _mm_cvtsi64_si128(static_cast<int64_t>(pair[2] | static_cast<uint64_t>(pair[3]) << 32));
-    return _mm_unpacklo_epi64(low, high);
-#else
-    return _mm_set_epi32(static_cast<int32_t>(pair[3]), static_cast<int32_t>(pair[2]), static_cast<int32_t>(pair[1]),
-                         static_cast<int32_t>(pair[0]));
-#endif
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair[0], pair[1]), _mm_unpacklo_epi32(pair[2], pair[3]));
 }
 #endif
 
