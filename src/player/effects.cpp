@@ -170,7 +170,8 @@ void extendedLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
     const uint8_t low = cell.parameter & 0x0F;
     switch (cell.parameter >> 4) {
         case kE9xRetrigger:
-            if (low && tick % low == 0) retrigger(s, c, true);
+            // The count runs on through the row's pattern delay repeats.
+            if (low && (s.delayTicks + tick) % low == 0) retrigger(s, c, true);
             break;
         case kECxNoteCut:
             if (tick == low) setChannelVolume(c, 0);

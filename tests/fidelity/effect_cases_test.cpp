@@ -109,6 +109,17 @@ const EffectCase kCases[] = {
          XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0xE, 0x92}); cell(b, 4, 0, {C4, 3, 0, 0x1B, 0x83}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x00}); }},
+    {"retrigger counts on through the row's pattern delay repeats", [](XmBuild& b) {
+         XmBuildSample s; s.is16Bit = true;
+         // Noise: a retrigger a tick off shows as a wholly different waveform.
+         uint32_t seed = 1;
+         for (int i = 0; i < 20000; ++i) {
+             seed = seed * 1664525u + 1013904223u;
+             s.data16.push_back(static_cast<int16_t>(seed >> 17));
+         }
+         b.instruments.push_back(singleSampleInstrument(s));
+         b.patterns[0].rows = 2;
+         cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x95}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xE3}); }},
     {"multi-retrigger on the first tick", [](XmBuild& b) {
          // The count on tick 0: not before a first speed, not next to a set
          // volume, deferred next to a note; only an instrument number resets
