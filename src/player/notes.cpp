@@ -226,10 +226,17 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
     if (!instrument && c.instrument && c.instrument != sounding) {
         c.fading = 0;
         c.fadeoutVolume = 32768;
+    } else if (!instrument && c.keyOffNumberPending) {
+        // The number named beside a key-off comes due with this note: the
+        // fadeout stops and starts afresh (the envelopes run on from where
+        // they stand).
+        c.fading = 0;
+        c.fadeoutVolume = 32768;
     } else if (!instrument && c.loneNumberPending) {
         c.fading = 0;
     }
     c.loneNumberPending = 0;
+    c.keyOffNumberPending = 0;
 }
 
 // With a key-off the instrument only sets volume and panning; otherwise (a
@@ -240,6 +247,7 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
     if (note != kXmKeyOff) startInstrument(c);
+    c.keyOffNumberPending = note == kXmKeyOff;
     // A lone number takes a frozen panning envelope back to its start, where
     // it stays frozen; only a note with a number sets it going again.
     if (!note) {
