@@ -8,7 +8,7 @@
 // themselves. Prints Google Benchmark's table, then seconds of audio per CPU
 // second for each player and module and the ratios ours/libxmp and
 // ours/libopenmpt, with their medians over the modules. Target: ours at least
-// twice as fast as each library.
+// four times as fast as libxmp, over all modules and over the real ones.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -142,8 +142,8 @@ void printSummary()
     printMedians("median, real modules", groups[0]);
     printMedians("median, conformance modules", groups[1]);
     printMedians("median, all modules", groups[2]);
-    const bool met = median(groups[2].overXmp) >= 2.0 && median(groups[2].overOpenmpt) >= 2.0;
-    std::printf("target ours >= 2x each library (median ratio, all modules): %s\n", met ? "met" : "NOT met");
+    const bool met = median(groups[2].overXmp) >= 4.0 && median(groups[0].overXmp) >= 4.0;
+    std::printf("target ours >= 4x libxmp (median ratio, all modules and real modules): %s\n", met ? "met" : "NOT met");
 }
 
 }  // namespace

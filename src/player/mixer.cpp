@@ -109,7 +109,30 @@ int64_t framesUntil(const MixVoice& v, int64_t lastIndex)
     return static_cast<int64_t>((end - v.position + v.step - 1) / v.step);
 }
 
-template <int Direction, bool Ramp>
+#if defined(__SSE2__)
+// The neighbour pairs of four consecutive positions, one 32-bit lane each
+// (backward runs read the mirrored frames, so their pairs come as (b, a)).
+// Each pair goes from memory straight into a vector register, then three
+// unpacks join them: fewer shuffles than building the vector from general
+// registers.
+template <int Direction>
+inline __m128i loadPairs(const int16_t* source, uint64_t position, uint64_t step)
+{
+    __m128i pair[4];
+    for (int j = 0; j < 4; ++j) {
+        const int64_t i = static_cast<int64_t>(position >> 32);
+        const int16_t* p = Direction > 0 ? source + i : source - i - 1;
+        int32_t bits;
+        std::memcpy(&bits, p, sizeof(bits));
+        pair[j] = _mm_cvtsi32_si128(bits);
+        position += step;
+    }
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair[0], pair[1]), _mm_unpacklo_epi32(pair[2], pair[3]));
+}
+#endif
+
+// Store writes the run's frames over out instead of adding them in.
+template <int Direction, bool Ramp, bool Store = false>
 void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
 {
     uint64_t position = v.position;
@@ -122,10 +145,14 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
 #if defined(__SSE2__)
     {
         // Four frames at a time: each frame's two neighbours in one 32-bit load,
-        // weighted by pmaddwd, then both gains by pmulhw ((s * g) >> 16, as below).
-        const int16_t left = static_cast<int16_t>(gl >> kGainShift);
-        const int16_t right = static_cast<int16_t>(gr >> kGainShift);
-        __m128i gains = _mm_set_epi16(right, left, right, left, right, left, right, left);
+        // weighted by pmaddwd; then each sample times both gains, again by pmaddwd
+        // against 32-bit lanes holding the gain in their low half and 0 above it,
+        // which gives the exact product whose top half the loop below keeps.
+        // (pmaddwd needs no shuffles to widen, which is what bounds this loop.)
+        const __m128i low16 = _mm_set1_epi32(0xFFFF);
+        const int32_t left = gl >> kGainShift;
+        const int32_t right = gr >> kGainShift;
+        const __m128i gains = _mm_and_si128(_mm_set_epi32(right, left, right, left), low16);
         // Ramping, the four frames' gains step on by dl and dr each, as in the loop below.
         // (A ramp steps before each frame it plays: its first frame already moves.)
         __m128i rampLeft = _mm_set_epi32(gl + 4 * dl, gl + 3 * dl, gl + 2 * dl, gl + dl);
@@ -141,38 +168,35 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
         const __m128i lowStep = _mm_set1_epi32(static_cast<int32_t>(4 * stepLow));
         const __m128i unit = _mm_set1_epi32(1 << kFracBits);
         for (; k + 4 <= count; k += 4) {
-            int32_t pairs[4];
-            for (int j = 0; j < 4; ++j) {
-                const int64_t i = static_cast<int64_t>(position >> 32);
-                const int16_t* p = Direction > 0 ? source + i : source - i - 1;
-                std::memcpy(&pairs[j], p, sizeof(int32_t));
-                position += step;
-            }
+            const __m128i pairs = loadPairs<Direction>(source, position, step);
+            position += 4 * step;
             const __m128i f = _mm_srli_epi32(lows, 32 - kFracBits);
             const __m128i g = _mm_sub_epi32(unit, f);
             lows = _mm_add_epi32(lows, lowStep);
             // Lanes: forward (a, b) take (1 - f, f); backward the pair comes as (b, a).
             const __m128i weights = Direction > 0 ? _mm_or_si128(_mm_slli_epi32(f, 16), g)
                                                   : _mm_or_si128(_mm_slli_epi32(g, 16), f);
+            // Samples fit 16 bits signed, so their 32-bit lanes read as (s, sign) pairs.
+            const __m128i s = _mm_srai_epi32(_mm_madd_epi16(pairs, weights), kFracBits);
+            const __m128i s01 = _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 1, 0, 0));
+            const __m128i s23 = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 2, 2));
+            __m128i gains01 = gains;
+            __m128i gains23 = gains;
             if (Ramp) {
-                const __m128i l16 = _mm_packs_epi32(_mm_srai_epi32(rampLeft, kGainShift), _mm_setzero_si128());
-                const __m128i r16 = _mm_packs_epi32(_mm_srai_epi32(rampRight, kGainShift), _mm_setzero_si128());
-                gains = _mm_unpacklo_epi16(l16, r16);
+                const __m128i l = _mm_srai_epi32(rampLeft, kGainShift);
+                const __m128i r = _mm_srai_epi32(rampRight, kGainShift);
+                gains01 = _mm_and_si128(_mm_unpacklo_epi32(l, r), low16);
+                gains23 = _mm_and_si128(_mm_unpackhi_epi32(l, r), low16);
                 rampLeft = _mm_add_epi32(rampLeft, rampLeftStep);
                 rampRight = _mm_add_epi32(rampRight, rampRightStep);
                 gl += 4 * dl;
                 gr += 4 * dr;
             }
-            // Built in registers: four narrow stores read back as one wide load would stall.
-            const __m128i s32 = _mm_srai_epi32(
-                _mm_madd_epi16(_mm_set_epi32(pairs[3], pairs[2], pairs[1], pairs[0]), weights), kFracBits);
-            const __m128i s16 = _mm_packs_epi32(s32, s32);
-            const __m128i product = _mm_mulhi_epi16(_mm_unpacklo_epi16(s16, s16), gains);
-            const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(product, product), 16);
-            const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(product, product), 16);
+            const __m128i out01 = _mm_srai_epi32(_mm_madd_epi16(s01, gains01), 16);
+            const __m128i out23 = _mm_srai_epi32(_mm_madd_epi16(s23, gains23), 16);
             __m128i* o = reinterpret_cast<__m128i*>(out + 2 * k);
-            _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), low));
-            _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), high));
+            _mm_storeu_si128(o, Store ? out01 : _mm_add_epi32(_mm_loadu_si128(o), out01));
+            _mm_storeu_si128(o + 1, Store ? out23 : _mm_add_epi32(_mm_loadu_si128(o + 1), out23));
         }
     }
 #endif
@@ -183,8 +207,8 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
         }
         const int64_t i = static_cast<int64_t>(position >> 32) * Direction;
         const int32_t s = interpolate(source[i], source[i + Direction], position);
-        out[2 * k] += (s * (gl >> kGainShift)) >> 16;
-        out[2 * k + 1] += (s * (gr >> kGainShift)) >> 16;
+        out[2 * k] = (Store ? 0 : out[2 * k]) + ((s * (gl >> kGainShift)) >> 16);
+        out[2 * k + 1] = (Store ? 0 : out[2 * k + 1]) + ((s * (gr >> kGainShift)) >> 16);
         position += step;
     }
     v.position = position;
@@ -205,16 +229,22 @@ void finishRampIfDone(MixVoice& v)
 // A sample that runs out mid-wave would click: its last output level stays
 // on as an offset that decays by 1/256 a frame (about 6 ms), as libopenmpt
 // removes such clicks.
+// (The levels live in locals: out could alias the voice, so the compiler
+// would otherwise go through memory for them every frame.)
 void mixTail(MixVoice& v, int32_t* out, int32_t frames)
 {
-    for (int32_t k = 0; k < frames && (v.tailLeft | v.tailRight); ++k) {
-        out[2 * k] += v.tailLeft >> 8;
-        out[2 * k + 1] += v.tailRight >> 8;
-        v.tailLeft -= v.tailLeft >> 8;
-        v.tailRight -= v.tailRight >> 8;
-        if (v.tailLeft > -256 && v.tailLeft < 256) v.tailLeft = 0;
-        if (v.tailRight > -256 && v.tailRight < 256) v.tailRight = 0;
+    int32_t left = v.tailLeft;
+    int32_t right = v.tailRight;
+    for (int32_t k = 0; k < frames && (left | right); ++k) {
+        out[2 * k] += left >> 8;
+        out[2 * k + 1] += right >> 8;
+        left -= left >> 8;
+        right -= right >> 8;
+        if (left > -256 && left < 256) left = 0;
+        if (right > -256 && right < 256) right = 0;
     }
+    v.tailLeft = left;
+    v.tailRight = right;
 }
 
 void endVoice(MixVoice& v)
@@ -285,6 +315,27 @@ void mixVoice(MixVoice& v, int32_t* out, int32_t frames)
         frames -= n;
     }
     if (v.tailLeft | v.tailRight) mixTail(v, out, frames);
+}
+
+// Mixes the voice over the whole of out (writing, not adding) when one
+// sounding forward run with no ramp ending inside it covers all the frames;
+// false, with nothing written and the voice as it was, otherwise. The state it
+// leaves is the one mixVoice would leave.
+bool mixWholeOver(MixVoice& v, int32_t* out, int32_t frames)
+{
+    if (!v.data) return false;
+    const Region r = findRegion(v);  // folding the position again later is harmless
+    if (r.run != Run::kForward || framesUntil(v, r.lastIndex) < frames) return false;
+    const bool ramp = v.rampFrames > 0;
+    if (ramp ? v.rampFrames < frames : v.gainLeft == 0 && v.gainRight == 0) return false;
+    if (ramp) mixRun<1, true, true>(v, r.source, out, frames);
+    else mixRun<1, false, true>(v, r.source, out, frames);
+    applyLateTurn(v);
+    if (ramp) {
+        v.rampFrames -= frames;
+        finishRampIfDone(v);
+    }
+    return true;
 }
 
 }  // namespace
@@ -381,6 +432,23 @@ void voiceGain(double volume, int32_t panning, PanLaw law, int32_t& left, int32_
 void mixVoices(MixVoice* voices, int32_t count, int32_t* accumulator, int32_t frames)
 {
     for (int32_t i = 0; i < count; ++i) mixVoice(voices[i], accumulator, frames);
+}
+
+void mixVoicesOver(MixVoice* voices, int32_t count, int32_t* accumulator, int32_t frames)
+{
+    // The first voice that covers the whole pass writes it, which saves
+    // clearing the accumulator and reading it back once; the rest add in
+    // (integer sums do not depend on the order).
+    int32_t first = 0;
+    while (first < count && !mixWholeOver(voices[first], accumulator, frames)) ++first;
+    if (first == count) {
+        std::memset(accumulator, 0, sizeof(int32_t) * 2 * static_cast<size_t>(frames));
+        mixVoices(voices, count, accumulator, frames);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (i != first) mixVoice(voices[i], accumulator, frames);
+    }
 }
 
 void saturateToPcm(const int32_t* accumulator, int16_t* pcm, int32_t frames)

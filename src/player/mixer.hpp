@@ -88,4 +88,6 @@ void voiceGain(double volume, int32_t panning, PanLaw law, int32_t& left, int32_
 // Adds `frames` frames of every active voice into accumulator (interleaved
 // left, right; 2 * frames values) and advances the voices.
 void mixVoices(MixVoice* voices, int32_t count, int32_t* accumulator, int32_t frames);
+// As mixVoices, but writes the mix over accumulator: what it held does not matter.
+void mixVoicesOver(MixVoice* voices, int32_t count, int32_t* accumulator, int32_t frames);
 void saturateToPcm(const int32_t* accumulator, int16_t* pcm, int32_t frames);

@@ -1,7 +1,5 @@
 #include "player/render.hpp"
 
-#include <cstring>
-
 #include "platform/heap.hpp"
 #include "player/mixer.hpp"
 #include "player/replay.hpp"
@@ -91,8 +89,7 @@ int32_t renderFrames(Playback& p, int16_t* interleaved, int32_t frameCount)
         int32_t n = frameCount - written;
         if (n > p.framesLeftInTick) n = p.framesLeftInTick;
         if (n > kChunkFrames) n = kChunkFrames;
-        std::memset(p.accumulator, 0, sizeof(int32_t) * 2 * n);
-        mixVoices(p.voices, voiceCount, p.accumulator, n);
+        mixVoicesOver(p.voices, voiceCount, p.accumulator, n);
         saturateToPcm(p.accumulator, interleaved + 2 * written, n);
         written += n;
         p.framesLeftInTick -= n;

@@ -1,6 +1,6 @@
 // pass_period: the length of one pass of the main loop, the piece's time base.
 //
-//   sleep for kPassPeriodMs less the first pass's duration;
+//   uint32_t nextDue = due + kPassPeriodMs;     // the main loop's schedule
 //   int64_t end = framesAtPassEnd(n, 44100);   // sound frames up to the end of pass n
 //
 // The animation moves one step per pass and never reads a clock, so anything

@@ -3,13 +3,14 @@
 # zero settings and ends with code 0 within a few seconds, with no message box
 # at any time. Wine's relay trace shows the order as it happened: after the
 # dialog, one window is created, exactly one frame is presented, and that window
-# is destroyed before the process ends.
+# is destroyed before the process ends, and that frame runs with the timer at
+# 1 ms resolution, asked for before the loop and given back after it.
 source "$(dirname "$0")/e2e_lib.sh"
 
 e2e_start_display 1920x1080
 e2e_make_prefix
 e2e_relay user32.DialogBoxParamA user32.CreateWindowExA gdi32.SwapBuffers user32.DestroyWindow \
-  user32.MessageBoxA kernel32.ExitProcess
+  user32.MessageBoxA kernel32.ExitProcess winmm.timeBeginPeriod winmm.timeEndPeriod
 e2e_start_program
 e2e_wait_for dialog 30
 e2e_keys "Display Setup" Tab Return  # the focus moves from OK to Cancel
@@ -32,9 +33,10 @@ window=$(printf '%s\n' "$after" | sed -n 's/^ret CreateWindowExA //p')
 [ "$(printf '%s\n' "$window" | grep -c .)" = 1 ] || fail "not one window after Cancel: $(echo $after)"
 [ "$window" != 00000000 ] || fail "the window could not be created"
 order=$(printf '%s\n' "$after" | sed -n -e 's/^call \(SwapBuffers\|ExitProcess\|MessageBoxA\) .*/\1/p' \
+  -e 's/^call \(timeBeginPeriod\|timeEndPeriod\) 0*\([0-9a-f]*\)$/\1 \2/p' \
   -e 's/^call DestroyWindow 0*\([0-9a-f]*\)$/DestroyWindow \1/p' | tr '\n' ' ')
 short=$(printf '%s' "$window" | sed 's/^0*//')
-[ "$order" = "SwapBuffers DestroyWindow $short ExitProcess " ] ||
-  fail "after Cancel the program did: $order(want one frame, then the window $short destroyed, then the exit)"
+[ "$order" = "timeBeginPeriod 1 SwapBuffers timeEndPeriod 1 DestroyWindow $short ExitProcess " ] ||
+  fail "after Cancel the program did: $order(want one frame with the timer at 1 ms, then the window $short destroyed, then the exit)"
 note "after Cancel: $order"
 echo "$e2e_name: PASS"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -282,3 +283,49 @@ TEST(Mixer, SaturatesTo16Bits)
 }
 
 }  // namespace
+
+// Writing the mix over a dirty accumulator must give what adding it into a
+// cleared one gives, and leave the voices in the same state, whichever voice
+// covers the pass (random voices: loops, steps, ramps, silence, ends).
+TEST(Mixer, MixingOverTheAccumulatorMatchesAddingIntoACleared)
+{
+    std::srand(7);
+    std::vector<std::vector<int16_t>> data(8);
+    std::vector<XmSample> samples(8);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        data[i].resize(16 + std::rand() % 3000);
+        for (int16_t& s : data[i]) s = static_cast<int16_t>(std::rand() % 65536 - 32768);
+        XmSample& x = samples[i];
+        x.data = data[i].data();
+        x.length = static_cast<int32_t>(data[i].size());
+        x.loopType = static_cast<uint8_t>(i % 3);
+        x.loopStart = x.length / 3;
+        x.loopLength = i % 4 == 3 ? 1 : x.length / 2;
+    }
+    for (int trial = 0; trial < 200; ++trial) {
+        MixVoice voices[6] = {};
+        for (MixVoice& v : voices) {
+            if (std::rand() % 5 == 0) continue;  // an idle voice
+            startVoice(v, samples[std::rand() % samples.size()], std::rand() % 200);
+            setVoiceStep(v, (static_cast<uint64_t>(std::rand()) << 20) % (UINT64_C(3) << 32));
+            setVoiceGains(v, std::rand() % 3 ? std::rand() % 32768 : 0, std::rand() % 32768, 1 + std::rand() % 900);
+        }
+        MixVoice over[6];
+        std::copy(voices, voices + 6, over);
+        for (int pass = 0; pass < 6; ++pass) {
+            const int32_t frames = 1 + std::rand() % 512;
+            std::vector<int32_t> added(2 * frames, 0);
+            std::vector<int32_t> written(2 * frames, 0x5A5A5A5A);
+            mixVoices(voices, 6, added.data(), frames);
+            mixVoicesOver(over, 6, written.data(), frames);
+            ASSERT_EQ(added, written) << "trial " << trial << " pass " << pass;
+            for (int i = 0; i < 6; ++i) {
+                ASSERT_EQ(voices[i].position, over[i].position);
+                ASSERT_EQ(voices[i].gainLeft, over[i].gainLeft);
+                ASSERT_EQ(voices[i].rampFrames, over[i].rampFrames);
+                ASSERT_EQ(voices[i].data, over[i].data);
+            }
+            if (pass == 2) releaseVoice(voices[0], 240), releaseVoice(over[0], 240);
+        }
+    }
+}
