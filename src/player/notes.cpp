@@ -87,12 +87,21 @@ int32_t soundingNote(int32_t note, const XmSample& sample)
 // outside FT2's range with the sample's relative note and is ignored.
 bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell)
 {
+    // After a note on an instrument that holds no sample for it, notes without
+    // a number play nothing, whatever was named alone (or beside a key-off)
+    // since; only a note with a number sounds again.
+    if (!cell.instrument && c.emptyInstrumentNote) {
+        c.note = note;
+        stopVoice(c);
+        return true;
+    }
     const XmInstrument* instrument = instrumentFor(s, c.instrumentNumber);
     const XmSample* sample = nullptr;
     if (instrument && instrument->sampleCount > 0) {
         const int32_t index = instrument->sampleForNote[note - 1];
         if (index < instrument->sampleCount) sample = &instrument->samples[index];
     }
+    if (cell.instrument) c.emptyInstrumentNote = instrument && !sample;
     // FT2 checks the note's range with the relative note of the sample the
     // channel holds, unless the row names an instrument: only then does the
     // new sample's own count. One below C-0 still plays, at C-0's period;
@@ -226,10 +235,17 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
     if (!instrument && c.instrument && c.instrument != sounding) {
         c.fading = 0;
         c.fadeoutVolume = 32768;
+    } else if (!instrument && c.keyOffNumberPending) {
+        // The number named beside a key-off comes due with this note: the
+        // fadeout stops and starts afresh (the envelopes run on from where
+        // they stand).
+        c.fading = 0;
+        c.fadeoutVolume = 32768;
     } else if (!instrument && c.loneNumberPending) {
         c.fading = 0;
     }
     c.loneNumberPending = 0;
+    c.keyOffNumberPending = 0;
 }
 
 // With a key-off the instrument only sets volume and panning; otherwise (a
@@ -240,6 +256,7 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
     if (note != kXmKeyOff) startInstrument(c);
+    c.keyOffNumberPending = note == kXmKeyOff;
     // A lone number takes a frozen panning envelope back to its start, where
     // it stays frozen; only a note with a number sets it going again.
     if (!note) {
