@@ -42,6 +42,9 @@ struct PlaybackProfile {
                                         // sounding, as in FT2 (not OpenMPT before 1.19: the new one starts)
     uint8_t silentPortaNote;            // a tone portamento note on a channel that has sounded none
                                         // stays silent, as in FT2 (not OpenMPT before 1.18: it plays)
+    uint8_t ft2MultiRetrig;             // Rxy counts the row's first tick only as FT2 does and sets the
+                                        // volume column's volume or panning again at each retrigger (not
+                                        // OpenMPT before 1.18: the first tick always counts, nothing is set)
     uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
                                         // (not OpenMPT before 1.27.00.49)
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise

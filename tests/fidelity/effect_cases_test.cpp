@@ -120,6 +120,13 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(s));
          b.patterns[0].rows = 2;
          cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x95}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xE3}); }},
+    {"multi-retrigger sets the volume column's volume and panning again at each retrigger", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x30, 0x1B, 0x72}); cell(b, 1, 0, {0, 0, 0xC3, 0x1B, 0xA2});
+         cell(b, 2, 0, {0, 0, 0x50, 0x1B, 0x72}); cell(b, 3, 0, {0, 0, 0, 0x1B, 0x72}); }},
+    {"multi-retrigger in an OpenMPT module before 1.18 counts every row's first tick", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x85}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x73});
+         cell(b, 3, 0, {C3, 1, 0, 0x1B, 0x83}); }},
     {"multi-retrigger on the first tick", [](XmBuild& b) {
          // The count on tick 0: not before a first speed, not next to a set
          // volume, deferred next to a note; only an instrument number resets
