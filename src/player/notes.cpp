@@ -229,23 +229,16 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
     // begun runs on. One that brings in the sample of another instrument
     // (named alone before) takes that instrument's envelopes from where they
     // stand and starts its fadeout afresh. After the sounding instrument was
-    // named alone, the fadeout pauses where it stands: the note sounds at
-    // full volume, and the next key-off fades on from there.
+    // named alone (or beside a key-off), the fadeout pauses where it stands:
+    // the note sounds at full volume, and the next key-off fades on from there.
     c.keyOff = 0;
     if (!instrument && c.instrument && c.instrument != sounding) {
-        c.fading = 0;
-        c.fadeoutVolume = 32768;
-    } else if (!instrument && c.keyOffNumberPending) {
-        // The number named beside a key-off comes due with this note: the
-        // fadeout stops and starts afresh (the envelopes run on from where
-        // they stand).
         c.fading = 0;
         c.fadeoutVolume = 32768;
     } else if (!instrument && c.loneNumberPending) {
         c.fading = 0;
     }
     c.loneNumberPending = 0;
-    c.keyOffNumberPending = 0;
 }
 
 // With a key-off the instrument only sets volume and panning; otherwise (a
@@ -256,7 +249,8 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
     if (note != kXmKeyOff) startInstrument(c);
-    c.keyOffNumberPending = note == kXmKeyOff;
+    // Beside a key-off the number comes due with the next note, as a lone one does.
+    if (note == kXmKeyOff) c.loneNumberPending = 1;
     // A lone number takes a frozen panning envelope back to its start, where
     // it stays frozen; only a note with a number sets it going again.
     if (!note) {
