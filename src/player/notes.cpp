@@ -11,9 +11,13 @@ bool tonePortaOnRow(const XmCell& cell)
     return cell.effect == kEffect3xx || cell.effect == kEffect5xx || (cell.volume >> 4) == kVolumeColumnTonePorta;
 }
 
-void startInstrument(ReplayChannel& c)
+void startInstrument(const ReplayState& s, ReplayChannel& c)
 {
-    c.tremorMuted = 0;
+    if (s.profile.instrumentResetsTremor) {
+        c.tremorMuted = 0;
+        c.tremorCounter = 0;
+        c.tremorOn = 0;
+    }
     c.keyOff = 0;
     c.fading = 0;
     c.fadeoutVolume = 32768;
@@ -21,8 +25,6 @@ void startInstrument(ReplayChannel& c)
     startEnvelope(c.panningEnvelope);
     c.autoVibratoPosition = 0;
     c.autoVibratoTicks = 0;
-    c.tremorCounter = 0;
-    c.tremorOn = 0;
 }
 
 void resetVolumes(const ReplayState& s, ReplayChannel& c)
@@ -248,7 +250,7 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
     resetVolumes(s, c);
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
-    if (note != kXmKeyOff) startInstrument(c);
+    if (note != kXmKeyOff) startInstrument(s, c);
     // Beside a key-off the number comes due with the next note, as a lone one does.
     if (note == kXmKeyOff) c.loneNumberPending = 1;
     // A lone number takes a frozen panning envelope back to its start, where
@@ -342,7 +344,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     }
     if (instrument) applyInstrument(s, c, note);
     // The note a delay plays again restarts the envelopes (its volume stays).
-    else if (replayed) startInstrument(c);
+    else if (replayed) startInstrument(s, c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the
     // delayed note, which an instrument number's volume then overrides.)

@@ -24,6 +24,9 @@ constexpr uint32_t kFt2ArpeggioVersion = 0x01180000u;
 constexpr uint32_t kPortaSampleVersion = 0x01190000u;
 // From this version on a panning envelope holds its sustain through a key-off.
 constexpr uint32_t kPanSustainVersion = 0x01280009u;
+// Between these versions an instrument number leaves the tremor running.
+constexpr uint32_t kTremorRunsOnVersion = 0x01170302u;
+constexpr uint32_t kTremorResetVersion = 0x01200111u;
 // From this version on a note the relative note takes out of range is ignored.
 constexpr uint32_t kNoteRangeVersion = 0x01200062u;
 
@@ -111,6 +114,8 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;
     p.silentPortaNote = p.ft2Arpeggio;
     p.ft2MultiRetrig = p.ft2Arpeggio;
+    p.instrumentResetsTremor =
+        olderOpenmpt(version, kTremorResetVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 0 : 1;
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;
     // FT2 ramps every change over 5 ms; the reference's own defaults are
     // 363 us up and 952 us down.

@@ -45,6 +45,9 @@ struct PlaybackProfile {
     uint8_t ft2MultiRetrig;             // Rxy counts the row's first tick only as FT2 does and sets the
                                         // volume column's volume or panning again at each retrigger (not
                                         // OpenMPT before 1.18: the first tick always counts, nothing is set)
+    uint8_t instrumentResetsTremor;     // a note with an instrument number starts the tremor afresh, as in
+                                        // FT2 (not OpenMPT from 1.17.03.02 to before 1.20.01.11: its count
+                                        // and mute run on to a row without a tremor)
     uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
                                         // (not OpenMPT before 1.27.00.49)
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise

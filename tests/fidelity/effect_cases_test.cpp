@@ -127,6 +127,11 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x85}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x73});
          cell(b, 3, 0, {C3, 1, 0, 0x1B, 0x83}); }},
+    {"tremor in an OpenMPT 1.20 module runs on through notes with an instrument number", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         for (int r = 0; r < 4; ++r) cell(b, r, 0, {C4, 1, 0, 0x1D, 0x00});
+         cell(b, 4, 0, {C4, 1, 0, 0x1D, 0x12}); cell(b, 5, 0, {C4, 0, 0, 0x1D, 0x00}); cell(b, 6, 0, {0, 1, 0, 0x1D, 0x00});
+         cell(b, 7, 0, {C4, 1, 0, 0, 0}); }},
     {"multi-retrigger on the first tick", [](XmBuild& b) {
          // The count on tick 0: not before a first speed, not next to a set
          // volume, deferred next to a note; only an instrument number resets
