@@ -110,6 +110,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.tremoloRampFollowsVibrato = olderOpenmpt(version, kKeyOffFadeVersion) ? 0 : 1;
     p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;
     p.silentPortaNote = p.ft2Arpeggio;
+    p.keyOffNumberStopsNote = p.ft2Arpeggio;
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;
     // FT2 ramps every change over 5 ms; the reference's own defaults are
     // 363 us up and 952 us down.
