@@ -44,6 +44,9 @@ struct PlaybackProfile {
                                         // stays silent, as in FT2 (not OpenMPT before 1.18: it plays)
     uint8_t keyOffNumberStopsNote;      // where only numbers beside key-offs named an instrument, such a key-off
                                         // silences the note until the next (not OpenMPT before 1.18: the volume drops to 0)
+    uint8_t ft2MultiRetrig;             // Rxy counts the row's first tick only as FT2 does and sets the
+                                        // volume column's volume or panning again at each retrigger (not
+                                        // OpenMPT before 1.18: the first tick always counts, nothing is set)
     uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
                                         // (not OpenMPT before 1.27.00.49)
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise
