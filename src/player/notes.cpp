@@ -251,8 +251,17 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
     if (note != kXmKeyOff) startInstrument(s, c);
-    // Beside a key-off the number comes due with the next note, as a lone one does.
-    if (note == kXmKeyOff) c.loneNumberPending = 1;
+    // Beside a key-off the number comes due with the next note, as a lone one
+    // does. On a channel where only numbers beside key-offs have named an
+    // instrument, it brings no volume back: the key-off silences the note
+    // until the next one starts (or, where the profile says so, mutes it).
+    if (note == kXmKeyOff) {
+        c.loneNumberPending = 1;
+        if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote) stopVoice(c);
+        else if (!c.instrumentTaken) setChannelVolume(c, 0);
+    } else {
+        c.instrumentTaken = 1;
+    }
     // A lone number takes a frozen panning envelope back to its start, where
     // it stays frozen; only a note with a number sets it going again.
     if (!note) {

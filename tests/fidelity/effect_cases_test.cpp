@@ -545,6 +545,11 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {0, 1, 0, 0, 0});
          cell(b, 3, 0, {E4, 0, 0, 0, 0}); cell(b, 5, 0, {G4, 1, 0, 0, 0});
          cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 2, 0, 0, 0}); cell(b, 3, 1, {E4, 0, 0, 0, 0}); }},
+    {"key-off with a number where no note named one silences the note until the next", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 1, 0, 0, 0});
+         cell(b, 3, 0, {0, 0, 0x30, 0, 0}); cell(b, 4, 0, {E4, 0, 0, 0, 0}); cell(b, 6, 0, {kKeyOff, 1, 0, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 1, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
