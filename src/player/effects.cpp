@@ -85,6 +85,11 @@ void multiRetrig(ReplayState& s, ReplayChannel& c)
     if (++c.retrigCounter >= speed) {
         c.retrigCounter = 0;
         multiRetrigVolume(c);
+        // A volume or panning the row's volume column sets is set again at
+        // every retrigger, over the Rxy's own volume change.
+        const uint8_t vc = s.profile.ft2MultiRetrig ? c.cell.volume : 0;
+        if (vc >= 0x10 && vc <= 0x50) setChannelVolume(c, vc - 0x10);
+        else if (vc >= 0xC0 && vc <= 0xCF) setChannelPanning(c, (vc & 0x0F) << 4);
         retrigger(s, c, false);
     }
 }
@@ -99,7 +104,8 @@ void multiRetrigFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     const uint8_t p = cell.parameter;
     const bool started = cell.instrument && cell.note != kXmKeyOff;
     const bool hadSpeed = c.retrigSpeed != 0 || (p & 0x0F) == 0;
-    const bool counts = (hadSpeed || started) && !(cell.volume > 0x10 && cell.volume <= 0x50);
+    const bool counts = (hadSpeed || started || !s.profile.ft2MultiRetrig) &&
+                        !(cell.volume > 0x10 && cell.volume <= 0x50);
     if (p >> 4) c.retrigVolume = p >> 4;
     if (p & 0x0F) c.retrigSpeed = p & 0x0F;
     // Only an instrument number beside the Rxy starts its count again; one on
@@ -170,7 +176,8 @@ void extendedLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
     const uint8_t low = cell.parameter & 0x0F;
     switch (cell.parameter >> 4) {
         case kE9xRetrigger:
-            if (low && tick % low == 0) retrigger(s, c, true);
+            // The count runs on through the row's pattern delay repeats.
+            if (low && (s.delayTicks + tick) % low == 0) retrigger(s, c, true);
             break;
         case kECxNoteCut:
             if (tick == low) setChannelVolume(c, 0);

@@ -85,8 +85,17 @@ Region findRegion(MixVoice& v)
     if (v.loopType == kXmPingPongLoop) {
         const int64_t unrolled = ls + 2 * len;
         if (i >= unrolled) {
+            // Back at the start (libopenmpt turns so): a step that turned at
+            // the end on its way stops on the start frame still running
+            // backwards, so the next step turns there; one that overshoots
+            // the start by more than half the loop's length (in whole frames)
+            // lands on it running forwards; a shorter overshoot is reflected.
             const uint64_t start = static_cast<uint64_t>(ls) << 32;
-            v.position = start + (v.position - start) % (static_cast<uint64_t>(2 * len) << 32);
+            const uint64_t end = static_cast<uint64_t>(unrolled) << 32;
+            const uint64_t over = v.position - end;
+            if (v.step > (static_cast<uint64_t>(len) << 32) + over) v.position = end - 1;
+            else if (over > static_cast<uint64_t>(len / 2) << 32) v.position = start;
+            else v.position = start + over;
             i = static_cast<int64_t>(v.position >> 32);
         }
         // Unrolled frames: ls .. le-1 forward, then the end frame again at le,

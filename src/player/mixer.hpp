@@ -17,7 +17,9 @@
 // loop ends: a forward loop continues at its start; a ping-pong loop turns at
 // its end frame, held for two steps, and at its start frame without a hold, so
 // one round trip is exactly twice the loop length (this is how libopenmpt
-// turns). With lateTurn (modules OpenMPT wrote before 1.30.00.54, as
+// turns). A step that overshoots the start by more than half the loop length
+// (whole frames) lands on the start frame; one that turned at the end on its
+// way stops on the start frame and turns again on the next step. With lateTurn (modules OpenMPT wrote before 1.30.00.54, as
 // libopenmpt plays them) a step that lands a whole frame or more past the loop
 // end turns one frame later. A sample without a loop that runs out leaves its
 // last level as an offset decaying by 1/256 a frame, so it does not click; so

@@ -11,9 +11,13 @@ bool tonePortaOnRow(const XmCell& cell)
     return cell.effect == kEffect3xx || cell.effect == kEffect5xx || (cell.volume >> 4) == kVolumeColumnTonePorta;
 }
 
-void startInstrument(ReplayChannel& c)
+void startInstrument(const ReplayState& s, ReplayChannel& c)
 {
-    c.tremorMuted = 0;
+    if (s.profile.instrumentResetsTremor) {
+        c.tremorMuted = 0;
+        c.tremorCounter = 0;
+        c.tremorOn = 0;
+    }
     c.keyOff = 0;
     c.fading = 0;
     c.fadeoutVolume = 32768;
@@ -21,8 +25,6 @@ void startInstrument(ReplayChannel& c)
     startEnvelope(c.panningEnvelope);
     c.autoVibratoPosition = 0;
     c.autoVibratoTicks = 0;
-    c.tremorCounter = 0;
-    c.tremorOn = 0;
 }
 
 void resetVolumes(const ReplayState& s, ReplayChannel& c)
@@ -87,12 +89,21 @@ int32_t soundingNote(int32_t note, const XmSample& sample)
 // outside FT2's range with the sample's relative note and is ignored.
 bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell)
 {
+    // After a note on an instrument that holds no sample for it, notes without
+    // a number play nothing, whatever was named alone (or beside a key-off)
+    // since; only a note with a number sounds again.
+    if (!cell.instrument && c.emptyInstrumentNote) {
+        c.note = note;
+        stopVoice(c);
+        return true;
+    }
     const XmInstrument* instrument = instrumentFor(s, c.instrumentNumber);
     const XmSample* sample = nullptr;
     if (instrument && instrument->sampleCount > 0) {
         const int32_t index = instrument->sampleForNote[note - 1];
         if (index < instrument->sampleCount) sample = &instrument->samples[index];
     }
+    if (cell.instrument) c.emptyInstrumentNote = instrument && !sample;
     // FT2 checks the note's range with the relative note of the sample the
     // channel holds, unless the row names an instrument: only then does the
     // new sample's own count. One below C-0 still plays, at C-0's period;
@@ -220,8 +231,8 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
     // begun runs on. One that brings in the sample of another instrument
     // (named alone before) takes that instrument's envelopes from where they
     // stand and starts its fadeout afresh. After the sounding instrument was
-    // named alone, the fadeout pauses where it stands: the note sounds at
-    // full volume, and the next key-off fades on from there.
+    // named alone (or beside a key-off), the fadeout pauses where it stands:
+    // the note sounds at full volume, and the next key-off fades on from there.
     c.keyOff = 0;
     if (!instrument && c.instrument && c.instrument != sounding) {
         c.fading = 0;
@@ -239,7 +250,18 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
     resetVolumes(s, c);
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
-    if (note != kXmKeyOff) startInstrument(c);
+    if (note != kXmKeyOff) startInstrument(s, c);
+    // Beside a key-off the number comes due with the next note, as a lone one
+    // does. On a channel where only numbers beside key-offs have named an
+    // instrument, it brings no volume back: the key-off silences the note
+    // until the next one starts (or, where the profile says so, mutes it).
+    if (note == kXmKeyOff) {
+        c.loneNumberPending = 1;
+        if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote) stopVoice(c);
+        else if (!c.instrumentTaken) setChannelVolume(c, 0);
+    } else {
+        c.instrumentTaken = 1;
+    }
     // A lone number takes a frozen panning envelope back to its start, where
     // it stays frozen; only a note with a number sets it going again.
     if (!note) {
@@ -331,7 +353,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     }
     if (instrument) applyInstrument(s, c, note);
     // The note a delay plays again restarts the envelopes (its volume stays).
-    else if (replayed) startInstrument(c);
+    else if (replayed) startInstrument(s, c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the
     // delayed note, which an instrument number's volume then overrides.)

@@ -17,13 +17,16 @@ constexpr uint32_t kExactTurnVersion = 0x01300054u;
 // From this version on a lone instrument number presses the key again and
 // the tremolo ramp follows the vibrato's position, as in FT2.
 constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
-// From this version on arpeggio counts ticks as FT2 does, and a tone
-// portamento on a channel that has sounded nothing stays silent.
+// From this version on arpeggio counts ticks as FT2 does, a tone portamento
+// on a channel that has sounded nothing stays silent, and Rxy plays as in FT2.
 constexpr uint32_t kFt2ArpeggioVersion = 0x01180000u;
 // From this version on a tone portamento keeps the sample sounding.
 constexpr uint32_t kPortaSampleVersion = 0x01190000u;
 // From this version on a panning envelope holds its sustain through a key-off.
 constexpr uint32_t kPanSustainVersion = 0x01280009u;
+// Between these versions an instrument number leaves the tremor running.
+constexpr uint32_t kTremorRunsOnVersion = 0x01170302u;
+constexpr uint32_t kTremorResetVersion = 0x01200111u;
 // From this version on a note the relative note takes out of range is ignored.
 constexpr uint32_t kNoteRangeVersion = 0x01200062u;
 
@@ -110,6 +113,10 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.tremoloRampFollowsVibrato = olderOpenmpt(version, kKeyOffFadeVersion) ? 0 : 1;
     p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;
     p.silentPortaNote = p.ft2Arpeggio;
+    p.keyOffNumberStopsNote = p.ft2Arpeggio;
+    p.ft2MultiRetrig = p.ft2Arpeggio;
+    p.instrumentResetsTremor =
+        olderOpenmpt(version, kTremorResetVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 0 : 1;
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;
     // FT2 ramps every change over 5 ms; the reference's own defaults are
     // 363 us up and 952 us down.

@@ -42,6 +42,14 @@ struct PlaybackProfile {
                                         // sounding, as in FT2 (not OpenMPT before 1.19: the new one starts)
     uint8_t silentPortaNote;            // a tone portamento note on a channel that has sounded none
                                         // stays silent, as in FT2 (not OpenMPT before 1.18: it plays)
+    uint8_t keyOffNumberStopsNote;      // where only numbers beside key-offs named an instrument, such a key-off
+                                        // silences the note until the next (not OpenMPT before 1.18: the volume drops to 0)
+    uint8_t ft2MultiRetrig;             // Rxy counts the row's first tick only as FT2 does and sets the
+                                        // volume column's volume or panning again at each retrigger (not
+                                        // OpenMPT before 1.18: the first tick always counts, nothing is set)
+    uint8_t instrumentResetsTremor;     // a note with an instrument number starts the tremor afresh, as in
+                                        // FT2 (not OpenMPT from 1.17.03.02 to before 1.20.01.11: its count
+                                        // and mute run on to a row without a tremor)
     uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
                                         // (not OpenMPT before 1.27.00.49)
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise

@@ -55,6 +55,7 @@ struct ReplayState {
     int32_t row;
     int32_t patternDelay;           // EEx of this row, taken at its end
     int32_t delayRepeats;           // repetitions of the row still to come
+    int32_t delayTicks;             // ticks the row has played before this repetition
     uint8_t repeatingRow;           // tick 0 of a repeated row: no new notes
     uint8_t positionJump;           // Bxx or Dxx on this row
     uint8_t loopJump;               // E6x jumps back

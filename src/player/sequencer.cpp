@@ -155,8 +155,10 @@ void finishRow(ReplayState& s)
     }
     if (s.delayRepeats > 0) {
         s.repeatingRow = 1;
+        s.delayTicks += s.speed;
         return;
     }
     s.repeatingRow = 0;
+    s.delayTicks = 0;
     nextRow(s, delayEnded);
 }

@@ -109,6 +109,29 @@ const EffectCase kCases[] = {
          XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0xE, 0x92}); cell(b, 4, 0, {C4, 3, 0, 0x1B, 0x83}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x00}); }},
+    {"retrigger counts on through the row's pattern delay repeats", [](XmBuild& b) {
+         XmBuildSample s; s.is16Bit = true;
+         // Noise: a retrigger a tick off shows as a wholly different waveform.
+         uint32_t seed = 1;
+         for (int i = 0; i < 20000; ++i) {
+             seed = seed * 1664525u + 1013904223u;
+             s.data16.push_back(static_cast<int16_t>(seed >> 17));
+         }
+         b.instruments.push_back(singleSampleInstrument(s));
+         b.patterns[0].rows = 2;
+         cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x95}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xE3}); }},
+    {"multi-retrigger sets the volume column's volume and panning again at each retrigger", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x30, 0x1B, 0x72}); cell(b, 1, 0, {0, 0, 0xC3, 0x1B, 0xA2});
+         cell(b, 2, 0, {0, 0, 0x50, 0x1B, 0x72}); cell(b, 3, 0, {0, 0, 0, 0x1B, 0x72}); }},
+    {"multi-retrigger in an OpenMPT module before 1.18 counts every row's first tick", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x85}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x73});
+         cell(b, 3, 0, {C3, 1, 0, 0x1B, 0x83}); }},
+    {"tremor in an OpenMPT 1.20 module runs on through notes with an instrument number", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         for (int r = 0; r < 4; ++r) cell(b, r, 0, {C4, 1, 0, 0x1D, 0x00});
+         cell(b, 4, 0, {C4, 1, 0, 0x1D, 0x12}); cell(b, 5, 0, {C4, 0, 0, 0x1D, 0x00}); cell(b, 6, 0, {0, 1, 0, 0x1D, 0x00});
+         cell(b, 7, 0, {C4, 1, 0, 0, 0}); }},
     {"multi-retrigger on the first tick", [](XmBuild& b) {
          // The count on tick 0: not before a first speed, not next to a set
          // volume, deferred next to a note; only an instrument number resets
@@ -163,6 +186,15 @@ const EffectCase kCases[] = {
          XmBuildSample s = squareCycle(160, false); s.loopType = 2;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {85, 3, 0, 0, 0}); cell(b, 5, 0, {90, 3, 0, 0, 0}); cell(b, 10, 0, {96, 3, 0, 0, 0}); }},
+    {"short ping-pong loop at a high pitch lands on its start after a long overshoot or a turn at both ends", [](XmBuild& b) {
+         XmBuildSample s; s.data8 = {0, 90, -60, 120, -100, 30}; s.loopType = 2; s.loopStart = 1; s.loopLength = 5;
+         s.relativeNote = 12;
+         b.instruments.push_back(singleSampleInstrument(s));
+         XmBuildSample t; t.data8 = {-80, 100}; t.loopType = 2; t.loopStart = 0; t.loopLength = 2;
+         t.relativeNote = 12;
+         b.instruments.push_back(singleSampleInstrument(t));
+         cell(b, 0, 0, {85, 3, 0, 0, 0}); cell(b, 4, 0, {92, 3, 0, 0, 0}); cell(b, 8, 0, {96, 3, 0, 0, 0});
+         cell(b, 0, 1, {80, 4, 0, 0, 0}); cell(b, 6, 1, {90, 4, 0, 0, 0}); }},
     {"portamento down past octave 13 in another tracker's module", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.22.03.01";
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
@@ -499,6 +531,25 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 2;
          b.orders = {0, 0, 0, 0};
          cell(b, 0, 0, {25, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0xB6}); }},
+    {"number beside a key-off pauses the fadeout at the next note", [](XmBuild& b) {
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
+         fade.fadeout = 2000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 3, 0, {C4, 0, 0, 0, 0});
+         cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 2, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 2, 0, 0, 0}); cell(b, 3, 1, {E4, 0, 0, 0, 0}); }},
+    {"after a note on an empty instrument only a note with a number sounds", [](XmBuild& b) {
+         b.instruments.push_back(XmBuildInstrument{});
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {0, 1, 0, 0, 0});
+         cell(b, 3, 0, {E4, 0, 0, 0, 0}); cell(b, 5, 0, {G4, 1, 0, 0, 0});
+         cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 2, 0, 0, 0}); cell(b, 3, 1, {E4, 0, 0, 0, 0}); }},
+    {"key-off with a number where no note named one silences the note until the next", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 1, 0, 0, 0});
+         cell(b, 3, 0, {0, 0, 0x30, 0, 0}); cell(b, 4, 0, {E4, 0, 0, 0, 0}); cell(b, 6, 0, {kKeyOff, 1, 0, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 1, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
