@@ -140,6 +140,37 @@ inline __m128i loadPairs(const int16_t* source, uint64_t position, uint64_t step
 }
 #endif
 
+#if defined(__SSE2__)
+// Four frames' samples s (32-bit lanes) at both gains into out: pmaddwd
+// against 32-bit lanes holding the gain in their low half and 0 above it
+// gives the exact product whose top half the scalar loop keeps (it needs no
+// shuffles to widen). Ramping, the gains of the four frames come from
+// rampLeft and rampRight, which then move on by four frames' steps.
+template <bool Ramp, bool Store>
+inline void mixFour(__m128i s, int32_t* out, __m128i gains, __m128i& rampLeft, __m128i& rampRight, __m128i rampLeftStep,
+                    __m128i rampRightStep)
+{
+    const __m128i s01 = _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 1, 0, 0));
+    const __m128i s23 = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 2, 2));
+    __m128i gains01 = gains;
+    __m128i gains23 = gains;
+    if (Ramp) {
+        const __m128i low16 = _mm_set1_epi32(0xFFFF);
+        const __m128i l = _mm_srai_epi32(rampLeft, kGainShift);
+        const __m128i r = _mm_srai_epi32(rampRight, kGainShift);
+        gains01 = _mm_and_si128(_mm_unpacklo_epi32(l, r), low16);
+        gains23 = _mm_and_si128(_mm_unpackhi_epi32(l, r), low16);
+        rampLeft = _mm_add_epi32(rampLeft, rampLeftStep);
+        rampRight = _mm_add_epi32(rampRight, rampRightStep);
+    }
+    const __m128i out01 = _mm_srai_epi32(_mm_madd_epi16(s01, gains01), 16);
+    const __m128i out23 = _mm_srai_epi32(_mm_madd_epi16(s23, gains23), 16);
+    __m128i* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o, Store ? out01 : _mm_add_epi32(_mm_loadu_si128(o), out01));
+    _mm_storeu_si128(o + 1, Store ? out23 : _mm_add_epi32(_mm_loadu_si128(o + 1), out23));
+}
+#endif
+
 // Store writes the run's frames over out instead of adding them in.
 template <int Direction, bool Ramp, bool Store = false>
 void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
@@ -153,11 +184,9 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
     int32_t k = 0;
 #if defined(__SSE2__)
     {
-        // Four frames at a time: each frame's two neighbours in one 32-bit load,
-        // weighted by pmaddwd; then each sample times both gains, again by pmaddwd
-        // against 32-bit lanes holding the gain in their low half and 0 above it,
-        // which gives the exact product whose top half the loop below keeps.
-        // (pmaddwd needs no shuffles to widen, which is what bounds this loop.)
+        // Eight frames at a time: each frame's two neighbours in one 32-bit
+        // load, weighted by pmaddwd (the weights of all eight built in one
+        // register of 16-bit lanes), then each half's samples at both gains.
         const __m128i low16 = _mm_set1_epi32(0xFFFF);
         const int32_t left = gl >> kGainShift;
         const int32_t right = gr >> kGainShift;
@@ -168,44 +197,36 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
         __m128i rampRight = _mm_set_epi32(gr + 4 * dr, gr + 3 * dr, gr + 2 * dr, gr + dr);
         const __m128i rampLeftStep = _mm_set1_epi32(4 * dl);
         const __m128i rampRightStep = _mm_set1_epi32(4 * dr);
-        // The fractions of four consecutive positions advance together in one
-        // register (their low 32 bits wrap exactly as the 64-bit positions do).
+        // The fractions of eight consecutive positions advance together in two
+        // registers (their low 32 bits wrap exactly as the 64-bit positions do).
         const uint32_t stepLow = static_cast<uint32_t>(step);
         const uint32_t low0 = static_cast<uint32_t>(position);
-        __m128i lows = _mm_set_epi32(static_cast<int32_t>(low0 + 3 * stepLow), static_cast<int32_t>(low0 + 2 * stepLow),
-                                     static_cast<int32_t>(low0 + stepLow), static_cast<int32_t>(low0));
-        const __m128i lowStep = _mm_set1_epi32(static_cast<int32_t>(4 * stepLow));
-        const __m128i unit = _mm_set1_epi32(1 << kFracBits);
-        for (; k + 4 <= count; k += 4) {
-            const __m128i pairs = loadPairs<Direction>(source, position, step);
-            position += 4 * step;
-            const __m128i f = _mm_srli_epi32(lows, 32 - kFracBits);
-            const __m128i g = _mm_sub_epi32(unit, f);
-            lows = _mm_add_epi32(lows, lowStep);
+        __m128i lows0 = _mm_set_epi32(static_cast<int32_t>(low0 + 3 * stepLow), static_cast<int32_t>(low0 + 2 * stepLow),
+                                      static_cast<int32_t>(low0 + stepLow), static_cast<int32_t>(low0));
+        __m128i lows1 = _mm_add_epi32(lows0, _mm_set1_epi32(static_cast<int32_t>(4 * stepLow)));
+        const __m128i lowStep = _mm_set1_epi32(static_cast<int32_t>(8 * stepLow));
+        const __m128i unit = _mm_set1_epi16(1 << kFracBits);
+        for (; k + 8 <= count; k += 8) {
+            const __m128i pairs0 = loadPairs<Direction>(source, position, step);
+            const __m128i pairs1 = loadPairs<Direction>(source, position + 4 * step, step);
+            position += 8 * step;
+            // The weights fit 15 bits, so packing them is exact.
+            const __m128i f = _mm_packs_epi32(_mm_srli_epi32(lows0, 32 - kFracBits), _mm_srli_epi32(lows1, 32 - kFracBits));
+            const __m128i g = _mm_sub_epi16(unit, f);
+            lows0 = _mm_add_epi32(lows0, lowStep);
+            lows1 = _mm_add_epi32(lows1, lowStep);
             // Lanes: forward (a, b) take (1 - f, f); backward the pair comes as (b, a).
-            const __m128i weights = Direction > 0 ? _mm_or_si128(_mm_slli_epi32(f, 16), g)
-                                                  : _mm_or_si128(_mm_slli_epi32(g, 16), f);
+            const __m128i weights0 = Direction > 0 ? _mm_unpacklo_epi16(g, f) : _mm_unpacklo_epi16(f, g);
+            const __m128i weights1 = Direction > 0 ? _mm_unpackhi_epi16(g, f) : _mm_unpackhi_epi16(f, g);
             // Samples fit 16 bits signed, so their 32-bit lanes read as (s, sign) pairs.
-            const __m128i s = _mm_srai_epi32(_mm_madd_epi16(pairs, weights), kFracBits);
-            const __m128i s01 = _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 1, 0, 0));
-            const __m128i s23 = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 2, 2));
-            __m128i gains01 = gains;
-            __m128i gains23 = gains;
+            const __m128i s0 = _mm_srai_epi32(_mm_madd_epi16(pairs0, weights0), kFracBits);
+            const __m128i s1 = _mm_srai_epi32(_mm_madd_epi16(pairs1, weights1), kFracBits);
+            mixFour<Ramp, Store>(s0, out + 2 * k, gains, rampLeft, rampRight, rampLeftStep, rampRightStep);
+            mixFour<Ramp, Store>(s1, out + 2 * k + 8, gains, rampLeft, rampRight, rampLeftStep, rampRightStep);
             if (Ramp) {
-                const __m128i l = _mm_srai_epi32(rampLeft, kGainShift);
-                const __m128i r = _mm_srai_epi32(rampRight, kGainShift);
-                gains01 = _mm_and_si128(_mm_unpacklo_epi32(l, r), low16);
-                gains23 = _mm_and_si128(_mm_unpackhi_epi32(l, r), low16);
-                rampLeft = _mm_add_epi32(rampLeft, rampLeftStep);
-                rampRight = _mm_add_epi32(rampRight, rampRightStep);
-                gl += 4 * dl;
-                gr += 4 * dr;
+                gl += 8 * dl;
+                gr += 8 * dr;
             }
-            const __m128i out01 = _mm_srai_epi32(_mm_madd_epi16(s01, gains01), 16);
-            const __m128i out23 = _mm_srai_epi32(_mm_madd_epi16(s23, gains23), 16);
-            __m128i* o = reinterpret_cast<__m128i*>(out + 2 * k);
-            _mm_storeu_si128(o, Store ? out01 : _mm_add_epi32(_mm_loadu_si128(o), out01));
-            _mm_storeu_si128(o + 1, Store ? out23 : _mm_add_epi32(_mm_loadu_si128(o + 1), out23));
         }
     }
 #endif
