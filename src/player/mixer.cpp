@@ -6,6 +6,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// x86-64 builds also carry an AVX2 copy of the inner loop, taken when the
+// processor has AVX2 (the same samples, eight frames a step in one register).
+// Not in Windows builds: their compiler cannot align the stack for the wider
+// registers it may spill.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32) && !defined(QM_MIX_NO_AVX2)
+#define QM_MIX_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -171,6 +179,91 @@ inline void mixFour(__m128i s, int32_t* out, __m128i gains, __m128i& rampLeft, _
 }
 #endif
 
+#if defined(QM_MIX_AVX2)
+// The pairs of eight consecutive positions, their lanes holding frames
+// 0, 1, 4, 5 | 2, 3, 6, 7: the in-lane shuffles that double each sample for
+// both sides then give frames 0..3 and 4..7 in output order.
+template <int Direction>
+__attribute__((target("avx2"))) inline __m256i loadPairs8(const int16_t* source, uint64_t position, uint64_t step)
+{
+    __m128i pair[8];
+    for (int j = 0; j < 8; ++j) {
+        const int64_t i = static_cast<int64_t>(position >> 32);
+        const int16_t* p = Direction > 0 ? source + i : source - i - 1;
+        int32_t bits;
+        std::memcpy(&bits, p, sizeof(bits));
+        pair[j] = _mm_cvtsi32_si128(bits);
+        position += step;
+    }
+    const __m128i low = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair[0], pair[1]), _mm_unpacklo_epi32(pair[4], pair[5]));
+    const __m128i high = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair[2], pair[3]), _mm_unpacklo_epi32(pair[6], pair[7]));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// Mixes whole steps of eight frames as the scalar loop of mixRun does and
+// returns how many frames that was; position and gains move on with them.
+template <int Direction, bool Ramp, bool Store>
+__attribute__((target("avx2"))) int32_t mixEightsAvx2(const int16_t* source, int32_t* out, int32_t count,
+                                                      uint64_t& positionInOut, uint64_t step, int32_t& glInOut,
+                                                      int32_t& grInOut, int32_t dl, int32_t dr)
+{
+    uint64_t position = positionInOut;
+    int32_t gl = glInOut;
+    int32_t gr = grInOut;
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const int32_t left = gl >> kGainShift;
+    const int32_t right = gr >> kGainShift;
+    const __m256i gains = _mm256_and_si256(_mm256_set_epi32(right, left, right, left, right, left, right, left), low16);
+    // Ramping, frame j of the eight (0..7) plays at gl + (j + 1) dl, gr + (j + 1) dr.
+    __m256i ramp03 = _mm256_set_epi32(gr + 4 * dr, gl + 4 * dl, gr + 3 * dr, gl + 3 * dl, gr + 2 * dr, gl + 2 * dl,
+                                      gr + dr, gl + dl);
+    __m256i ramp47 = _mm256_add_epi32(ramp03, _mm256_set_epi32(4 * dr, 4 * dl, 4 * dr, 4 * dl, 4 * dr, 4 * dl, 4 * dr, 4 * dl));
+    const __m256i rampStep = _mm256_set_epi32(8 * dr, 8 * dl, 8 * dr, 8 * dl, 8 * dr, 8 * dl, 8 * dr, 8 * dl);
+    // The fractions, in the lanes' frame order (their low 32 bits wrap exactly
+    // as the 64-bit positions do).
+    const uint32_t s1 = static_cast<uint32_t>(step);
+    const uint32_t l0 = static_cast<uint32_t>(position);
+    __m256i lows = _mm256_set_epi32(static_cast<int32_t>(l0 + 7 * s1), static_cast<int32_t>(l0 + 6 * s1),
+                                    static_cast<int32_t>(l0 + 3 * s1), static_cast<int32_t>(l0 + 2 * s1),
+                                    static_cast<int32_t>(l0 + 5 * s1), static_cast<int32_t>(l0 + 4 * s1),
+                                    static_cast<int32_t>(l0 + s1), static_cast<int32_t>(l0));
+    const __m256i lowStep = _mm256_set1_epi32(static_cast<int32_t>(8 * s1));
+    const __m256i unit = _mm256_set1_epi32(1 << kFracBits);
+    int32_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256i pairs = loadPairs8<Direction>(source, position, step);
+        position += 8 * step;
+        const __m256i f = _mm256_srli_epi32(lows, 32 - kFracBits);
+        const __m256i g = _mm256_sub_epi32(unit, f);
+        lows = _mm256_add_epi32(lows, lowStep);
+        const __m256i weights = Direction > 0 ? _mm256_or_si256(_mm256_slli_epi32(f, 16), g)
+                                              : _mm256_or_si256(_mm256_slli_epi32(g, 16), f);
+        const __m256i s = _mm256_srai_epi32(_mm256_madd_epi16(pairs, weights), kFracBits);
+        const __m256i s03 = _mm256_shuffle_epi32(s, _MM_SHUFFLE(1, 1, 0, 0));
+        const __m256i s47 = _mm256_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 2, 2));
+        __m256i gains03 = gains;
+        __m256i gains47 = gains;
+        if (Ramp) {
+            gains03 = _mm256_and_si256(_mm256_srai_epi32(ramp03, kGainShift), low16);
+            gains47 = _mm256_and_si256(_mm256_srai_epi32(ramp47, kGainShift), low16);
+            ramp03 = _mm256_add_epi32(ramp03, rampStep);
+            ramp47 = _mm256_add_epi32(ramp47, rampStep);
+            gl += 8 * dl;
+            gr += 8 * dr;
+        }
+        const __m256i out03 = _mm256_srai_epi32(_mm256_madd_epi16(s03, gains03), 16);
+        const __m256i out47 = _mm256_srai_epi32(_mm256_madd_epi16(s47, gains47), 16);
+        __m256i* o = reinterpret_cast<__m256i*>(out + 2 * k);
+        _mm256_storeu_si256(o, Store ? out03 : _mm256_add_epi32(_mm256_loadu_si256(o), out03));
+        _mm256_storeu_si256(o + 1, Store ? out47 : _mm256_add_epi32(_mm256_loadu_si256(o + 1), out47));
+    }
+    positionInOut = position;
+    glInOut = gl;
+    grInOut = gr;
+    return k;
+}
+#endif
+
 // Store writes the run's frames over out instead of adding them in.
 template <int Direction, bool Ramp, bool Store = false>
 void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
@@ -182,6 +275,11 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
     const int32_t dl = v.rampStepLeft;
     const int32_t dr = v.rampStepRight;
     int32_t k = 0;
+#if defined(QM_MIX_AVX2)
+    if (count >= 8 && __builtin_cpu_supports("avx2")) {
+        k = mixEightsAvx2<Direction, Ramp, Store>(source, out, count, position, step, gl, gr, dl, dr);
+    } else
+#endif
 #if defined(__SSE2__)
     {
         // Eight frames at a time: each frame's two neighbours in one 32-bit

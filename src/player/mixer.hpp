@@ -13,7 +13,8 @@
 // Every gain change, note start (from 0) and release (to 0) ramps linearly over
 // the frames the caller gives (kRampFrames, 5 ms, unless it asks otherwise), so
 // no step is larger than the ramp allows. Interpolation is linear (14-bit
-// weights; an SSE2 path gives the same samples as the plain one), also across
+// weights; the SSE2 path, and on x86-64 processors with AVX2 an AVX2 path,
+// give the same samples as the plain one), also across
 // loop ends: a forward loop continues at its start; a ping-pong loop turns at
 // its end frame, held for two steps, and at its start frame without a hold, so
 // one round trip is exactly twice the loop length (this is how libopenmpt
