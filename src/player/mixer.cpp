@@ -200,62 +200,122 @@ __attribute__((target("avx2"))) inline __m256i loadPairs8(const int16_t* source,
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
+// The same pairs when all eight lie within the 16 frames after the first
+// one's (a forward step of at most two frames): two loads of those frames,
+// one a frame further on, and each lane picks its pair from the one its
+// distance (d, the lane's frame index less the first's) says, lane d / 2.
+__attribute__((target("avx2"))) inline __m256i nearPairs8(const int16_t* first, __m256i d)
+{
+    const __m256i even = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));      // (x0, x1), (x2, x3), ...
+    const __m256i odd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + 1));   // (x1, x2), (x3, x4), ...
+    const __m256i lane = _mm256_srli_epi32(d, 1);
+    const __m256i fromEven = _mm256_permutevar8x32_epi32(even, lane);
+    const __m256i fromOdd = _mm256_permutevar8x32_epi32(odd, lane);
+    const __m256i oddMask = _mm256_slli_epi32(d, 31);  // blendv reads each lane's top bit
+    return _mm256_castps_si256(
+        _mm256_blendv_ps(_mm256_castsi256_ps(fromEven), _mm256_castsi256_ps(fromOdd), _mm256_castsi256_ps(oddMask)));
+}
+
+// Eight frames' pairs weighted and mixed at both gains into out, as the
+// scalar loop of mixRun mixes them. Lanes as loadPairs8 orders them.
+template <int Direction, bool Ramp, bool Store>
+__attribute__((target("avx2"))) inline void mixEight(__m256i pairs, __m256i f, __m256i gains, __m256i& ramp03,
+                                                     __m256i& ramp47, __m256i rampStep, int32_t* out)
+{
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i g = _mm256_sub_epi32(_mm256_set1_epi32(1 << kFracBits), f);
+    const __m256i weights = Direction > 0 ? _mm256_or_si256(_mm256_slli_epi32(f, 16), g)
+                                          : _mm256_or_si256(_mm256_slli_epi32(g, 16), f);
+    const __m256i s = _mm256_srai_epi32(_mm256_madd_epi16(pairs, weights), kFracBits);
+    const __m256i s03 = _mm256_shuffle_epi32(s, _MM_SHUFFLE(1, 1, 0, 0));
+    const __m256i s47 = _mm256_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 2, 2));
+    __m256i gains03 = gains;
+    __m256i gains47 = gains;
+    if (Ramp) {
+        gains03 = _mm256_and_si256(_mm256_srai_epi32(ramp03, kGainShift), low16);
+        gains47 = _mm256_and_si256(_mm256_srai_epi32(ramp47, kGainShift), low16);
+        ramp03 = _mm256_add_epi32(ramp03, rampStep);
+        ramp47 = _mm256_add_epi32(ramp47, rampStep);
+    }
+    const __m256i out03 = _mm256_srai_epi32(_mm256_madd_epi16(s03, gains03), 16);
+    const __m256i out47 = _mm256_srai_epi32(_mm256_madd_epi16(s47, gains47), 16);
+    __m256i* o = reinterpret_cast<__m256i*>(out);
+    _mm256_storeu_si256(o, Store ? out03 : _mm256_add_epi32(_mm256_loadu_si256(o), out03));
+    _mm256_storeu_si256(o + 1, Store ? out47 : _mm256_add_epi32(_mm256_loadu_si256(o + 1), out47));
+}
+
 // Mixes whole steps of eight frames as the scalar loop of mixRun does and
 // returns how many frames that was; position and gains move on with them.
+// Forward, source holds `readable` frames.
 template <int Direction, bool Ramp, bool Store>
-__attribute__((target("avx2"))) int32_t mixEightsAvx2(const int16_t* source, int32_t* out, int32_t count,
-                                                      uint64_t& positionInOut, uint64_t step, int32_t& glInOut,
-                                                      int32_t& grInOut, int32_t dl, int32_t dr)
+__attribute__((target("avx2"))) int32_t mixEightsAvx2(const int16_t* source, int64_t readable, int32_t* out,
+                                                      int32_t count, uint64_t& positionInOut, uint64_t step,
+                                                      int32_t& glInOut, int32_t& grInOut, int32_t dl, int32_t dr)
 {
     uint64_t position = positionInOut;
     int32_t gl = glInOut;
     int32_t gr = grInOut;
-    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
     const int32_t left = gl >> kGainShift;
     const int32_t right = gr >> kGainShift;
-    const __m256i gains = _mm256_and_si256(_mm256_set_epi32(right, left, right, left, right, left, right, left), low16);
+    const __m256i gains = _mm256_and_si256(_mm256_set_epi32(right, left, right, left, right, left, right, left),
+                                           _mm256_set1_epi32(0xFFFF));
     // Ramping, frame j of the eight (0..7) plays at gl + (j + 1) dl, gr + (j + 1) dr.
     __m256i ramp03 = _mm256_set_epi32(gr + 4 * dr, gl + 4 * dl, gr + 3 * dr, gl + 3 * dl, gr + 2 * dr, gl + 2 * dl,
                                       gr + dr, gl + dl);
     __m256i ramp47 = _mm256_add_epi32(ramp03, _mm256_set_epi32(4 * dr, 4 * dl, 4 * dr, 4 * dl, 4 * dr, 4 * dl, 4 * dr, 4 * dl));
     const __m256i rampStep = _mm256_set_epi32(8 * dr, 8 * dl, 8 * dr, 8 * dl, 8 * dr, 8 * dl, 8 * dr, 8 * dl);
-    // The fractions, in the lanes' frame order (their low 32 bits wrap exactly
-    // as the 64-bit positions do).
-    const uint32_t s1 = static_cast<uint32_t>(step);
-    const uint32_t l0 = static_cast<uint32_t>(position);
-    __m256i lows = _mm256_set_epi32(static_cast<int32_t>(l0 + 7 * s1), static_cast<int32_t>(l0 + 6 * s1),
-                                    static_cast<int32_t>(l0 + 3 * s1), static_cast<int32_t>(l0 + 2 * s1),
-                                    static_cast<int32_t>(l0 + 5 * s1), static_cast<int32_t>(l0 + 4 * s1),
-                                    static_cast<int32_t>(l0 + s1), static_cast<int32_t>(l0));
-    const __m256i lowStep = _mm256_set1_epi32(static_cast<int32_t>(8 * s1));
-    const __m256i unit = _mm256_set1_epi32(1 << kFracBits);
+    // Each lane's position, in the lanes' frame order: its low 32 bits with
+    // the top bit flipped (so that a signed compare orders them as unsigned,
+    // which shows where they wrapped) and its frame index's low 32 bits.
+    int32_t lowLane[8];
+    int32_t indexLane[8];
+    const int kFrameOfLane[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+    for (int j = 0; j < 8; ++j) {
+        const uint64_t p = position + static_cast<uint64_t>(kFrameOfLane[j]) * step;
+        lowLane[j] = static_cast<int32_t>(static_cast<uint32_t>(p) ^ 0x80000000u);
+        indexLane[j] = static_cast<int32_t>(p >> 32);
+    }
+    __m256i lows = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lowLane));
+    __m256i indices = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(indexLane));
+    const __m256i lowStep = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(8 * step)));
+    const __m256i indexStep = _mm256_set1_epi32(static_cast<int32_t>((8 * step) >> 32));
+    const __m256i flipped = _mm256_set1_epi32(0x80000000u >> (32 - kFracBits));  // the flipped top bit as a weight bit
+    const __m256i firstLane = _mm256_setzero_si256();
     int32_t k = 0;
+    // Forward steps of at most two frames: eight frames' pairs lie within the
+    // 17 frames from the first one's, read at once while the sample holds
+    // them, which it does for the steps that start before frame readable - 16.
+    int32_t nearEnd = 0;
+    if (Direction > 0 && step <= (UINT64_C(2) << 32) && readable > 16) {
+        const uint64_t limit = static_cast<uint64_t>(readable - 16) << 32;
+        const uint64_t eight = 8 * step;
+        if (position < limit) {
+            const uint64_t steps = eight ? (limit - position + eight - 1) / eight : UINT64_MAX;
+            nearEnd = steps < static_cast<uint64_t>(count / 8) ? static_cast<int32_t>(8 * steps) : count & ~7;
+        }
+    }
+    for (; k < nearEnd; k += 8) {
+        const int64_t first = static_cast<int64_t>(position >> 32);
+        const __m256i d = _mm256_sub_epi32(indices, _mm256_permutevar8x32_epi32(indices, firstLane));
+        const __m256i pairs = nearPairs8(source + first, d);
+        position += 8 * step;
+        const __m256i f = _mm256_xor_si256(_mm256_srli_epi32(lows, 32 - kFracBits), flipped);
+        const __m256i nextLows = _mm256_add_epi32(lows, lowStep);
+        // A lane whose low bits wrapped carries one more frame (the compare gives -1).
+        indices = _mm256_sub_epi32(_mm256_add_epi32(indices, indexStep), _mm256_cmpgt_epi32(lows, nextLows));
+        lows = nextLows;
+        mixEight<Direction, Ramp, Store>(pairs, f, gains, ramp03, ramp47, rampStep, out + 2 * k);
+    }
     for (; k + 8 <= count; k += 8) {
         const __m256i pairs = loadPairs8<Direction>(source, position, step);
         position += 8 * step;
-        const __m256i f = _mm256_srli_epi32(lows, 32 - kFracBits);
-        const __m256i g = _mm256_sub_epi32(unit, f);
+        const __m256i f = _mm256_xor_si256(_mm256_srli_epi32(lows, 32 - kFracBits), flipped);
         lows = _mm256_add_epi32(lows, lowStep);
-        const __m256i weights = Direction > 0 ? _mm256_or_si256(_mm256_slli_epi32(f, 16), g)
-                                              : _mm256_or_si256(_mm256_slli_epi32(g, 16), f);
-        const __m256i s = _mm256_srai_epi32(_mm256_madd_epi16(pairs, weights), kFracBits);
-        const __m256i s03 = _mm256_shuffle_epi32(s, _MM_SHUFFLE(1, 1, 0, 0));
-        const __m256i s47 = _mm256_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 2, 2));
-        __m256i gains03 = gains;
-        __m256i gains47 = gains;
-        if (Ramp) {
-            gains03 = _mm256_and_si256(_mm256_srai_epi32(ramp03, kGainShift), low16);
-            gains47 = _mm256_and_si256(_mm256_srai_epi32(ramp47, kGainShift), low16);
-            ramp03 = _mm256_add_epi32(ramp03, rampStep);
-            ramp47 = _mm256_add_epi32(ramp47, rampStep);
-            gl += 8 * dl;
-            gr += 8 * dr;
-        }
-        const __m256i out03 = _mm256_srai_epi32(_mm256_madd_epi16(s03, gains03), 16);
-        const __m256i out47 = _mm256_srai_epi32(_mm256_madd_epi16(s47, gains47), 16);
-        __m256i* o = reinterpret_cast<__m256i*>(out + 2 * k);
-        _mm256_storeu_si256(o, Store ? out03 : _mm256_add_epi32(_mm256_loadu_si256(o), out03));
-        _mm256_storeu_si256(o + 1, Store ? out47 : _mm256_add_epi32(_mm256_loadu_si256(o + 1), out47));
+        mixEight<Direction, Ramp, Store>(pairs, f, gains, ramp03, ramp47, rampStep, out + 2 * k);
+    }
+    if (Ramp) {
+        gl += (k / 8) * 8 * dl;
+        gr += (k / 8) * 8 * dr;
     }
     positionInOut = position;
     glInOut = gl;
@@ -277,7 +337,7 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
     int32_t k = 0;
 #if defined(QM_MIX_AVX2)
     if (count >= 8 && __builtin_cpu_supports("avx2")) {
-        k = mixEightsAvx2<Direction, Ramp, Store>(source, out, count, position, step, gl, gr, dl, dr);
+        k = mixEightsAvx2<Direction, Ramp, Store>(source, v.length, out, count, position, step, gl, gr, dl, dr);
     } else
 #endif
 #if defined(__SSE2__)
