@@ -435,6 +435,9 @@ void mixTail(MixVoice& v, int32_t* out, int32_t frames)
     v.tailRight = right;
 }
 
+// Whether mixing the voice adds anything: it plays, or its last level decays.
+inline bool voiceAudible(const MixVoice& v) { return v.data || (v.tailLeft | v.tailRight); }
+
 void endVoice(MixVoice& v)
 {
     // The level of the last frame played: the sample where the last step
@@ -619,7 +622,9 @@ void voiceGain(double volume, int32_t panning, PanLaw law, int32_t& left, int32_
 
 void mixVoices(MixVoice* voices, int32_t count, int32_t* accumulator, int32_t frames)
 {
-    for (int32_t i = 0; i < count; ++i) mixVoice(voices[i], accumulator, frames);
+    for (int32_t i = 0; i < count; ++i) {
+        if (voiceAudible(voices[i])) mixVoice(voices[i], accumulator, frames);
+    }
 }
 
 void mixVoicesOver(MixVoice* voices, int32_t count, int32_t* accumulator, int32_t frames)
@@ -634,14 +639,38 @@ void mixVoicesOver(MixVoice* voices, int32_t count, int32_t* accumulator, int32_
         mixVoices(voices, count, accumulator, frames);
         return;
     }
-    for (int32_t i = 0; i < count; ++i) {
-        if (i != first) mixVoice(voices[i], accumulator, frames);
+    mixVoices(voices, first, accumulator, frames);
+    for (int32_t i = first + 1; i < count; ++i) {
+        if (voiceAudible(voices[i])) mixVoice(voices[i], accumulator, frames);
     }
 }
+
+#if defined(QM_MIX_AVX2)
+namespace {
+
+// Sixteen values a step, as saturateToPcm's SSE2 loop packs them (packssdw
+// works within each half, so the quarters go back in order after it).
+__attribute__((target("avx2"))) int32_t saturateAvx2(const int32_t* accumulator, int16_t* pcm, int32_t values)
+{
+    int32_t i = 0;
+    for (; i + 16 <= values; i += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(accumulator + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(accumulator + i + 8));
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pcm + i), packed);
+    }
+    return i;
+}
+
+}  // namespace
+#endif
 
 void saturateToPcm(const int32_t* accumulator, int16_t* pcm, int32_t frames)
 {
     int32_t i = 0;
+#if defined(QM_MIX_AVX2)
+    if (__builtin_cpu_supports("avx2")) i = saturateAvx2(accumulator, pcm, 2 * frames);
+#endif
 #if defined(__SSE2__)
     // packssdw saturates exactly as the loop below clamps.
     for (; i + 8 <= 2 * frames; i += 8) {
