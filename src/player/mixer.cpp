@@ -201,17 +201,22 @@ __attribute__((target("avx2"))) inline __m256i loadPairs8(const int16_t* source,
 }
 
 // The same pairs when all eight lie within the 16 frames after the first
-// one's (a forward step of at most two frames): two loads of those frames,
-// one a frame further on, and each lane picks its pair from the one its
-// distance (d, the lane's frame index less the first's) says, lane d / 2.
-__attribute__((target("avx2"))) inline __m256i nearPairs8(const int16_t* first, __m256i d)
+// one's (a step of at most two frames): two loads of those frames, one a
+// frame further on, and each lane picks its pair from the one its offset in
+// them says, lane offset / 2. d is each lane's frame index less the first's;
+// backward the pairs run down from source - first - 1, offset 15 - d from the
+// frames' start.
+template <int Direction>
+__attribute__((target("avx2"))) inline __m256i nearPairs8(const int16_t* source, int64_t first, __m256i d)
 {
-    const __m256i even = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));      // (x0, x1), (x2, x3), ...
-    const __m256i odd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + 1));   // (x1, x2), (x3, x4), ...
-    const __m256i lane = _mm256_srli_epi32(d, 1);
+    const int16_t* frames = Direction > 0 ? source + first : source - first - 16;
+    const __m256i offset = Direction > 0 ? d : _mm256_sub_epi32(_mm256_set1_epi32(15), d);
+    const __m256i even = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(frames));     // (x0, x1), (x2, x3), ...
+    const __m256i odd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(frames + 1));  // (x1, x2), (x3, x4), ...
+    const __m256i lane = _mm256_srli_epi32(offset, 1);
     const __m256i fromEven = _mm256_permutevar8x32_epi32(even, lane);
     const __m256i fromOdd = _mm256_permutevar8x32_epi32(odd, lane);
-    const __m256i oddMask = _mm256_slli_epi32(d, 31);  // blendv reads each lane's top bit
+    const __m256i oddMask = _mm256_slli_epi32(offset, 31);  // blendv reads each lane's top bit
     return _mm256_castps_si256(
         _mm256_blendv_ps(_mm256_castsi256_ps(fromEven), _mm256_castsi256_ps(fromOdd), _mm256_castsi256_ps(oddMask)));
 }
@@ -222,7 +227,6 @@ template <int Direction, bool Ramp, bool Store>
 __attribute__((target("avx2"))) inline void mixEight(__m256i pairs, __m256i f, __m256i gains, __m256i& ramp03,
                                                      __m256i& ramp47, __m256i rampStep, int32_t* out)
 {
-    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
     const __m256i g = _mm256_sub_epi32(_mm256_set1_epi32(1 << kFracBits), f);
     const __m256i weights = Direction > 0 ? _mm256_or_si256(_mm256_slli_epi32(f, 16), g)
                                           : _mm256_or_si256(_mm256_slli_epi32(g, 16), f);
@@ -232,8 +236,9 @@ __attribute__((target("avx2"))) inline void mixEight(__m256i pairs, __m256i f, _
     __m256i gains03 = gains;
     __m256i gains47 = gains;
     if (Ramp) {
-        gains03 = _mm256_and_si256(_mm256_srai_epi32(ramp03, kGainShift), low16);
-        gains47 = _mm256_and_si256(_mm256_srai_epi32(ramp47, kGainShift), low16);
+        // A ramp runs between gains of 0..32767, so its top halves stay 0.
+        gains03 = _mm256_srli_epi32(ramp03, kGainShift);
+        gains47 = _mm256_srli_epi32(ramp47, kGainShift);
         ramp03 = _mm256_add_epi32(ramp03, rampStep);
         ramp47 = _mm256_add_epi32(ramp47, rampStep);
     }
@@ -246,9 +251,10 @@ __attribute__((target("avx2"))) inline void mixEight(__m256i pairs, __m256i f, _
 
 // Mixes whole steps of eight frames as the scalar loop of mixRun does and
 // returns how many frames that was; position and gains move on with them.
-// Forward, source holds `readable` frames.
+// Steps whose first frame index is below nearLimit may read the 17 frames
+// from there (forward; backward the 17 below source - first).
 template <int Direction, bool Ramp, bool Store>
-__attribute__((target("avx2"))) int32_t mixEightsAvx2(const int16_t* source, int64_t readable, int32_t* out,
+__attribute__((target("avx2"))) int32_t mixEightsAvx2(const int16_t* source, int64_t nearLimit, int32_t* out,
                                                       int32_t count, uint64_t& positionInOut, uint64_t step,
                                                       int32_t& glInOut, int32_t& grInOut, int32_t dl, int32_t dr)
 {
@@ -282,12 +288,11 @@ __attribute__((target("avx2"))) int32_t mixEightsAvx2(const int16_t* source, int
     const __m256i flipped = _mm256_set1_epi32(0x80000000u >> (32 - kFracBits));  // the flipped top bit as a weight bit
     const __m256i firstLane = _mm256_setzero_si256();
     int32_t k = 0;
-    // Forward steps of at most two frames: eight frames' pairs lie within the
-    // 17 frames from the first one's, read at once while the sample holds
-    // them, which it does for the steps that start before frame readable - 16.
+    // Steps of at most two frames: eight frames' pairs lie within the 17
+    // frames from the first one's, read at once while the sample holds them.
     int32_t nearEnd = 0;
-    if (Direction > 0 && step <= (UINT64_C(2) << 32) && readable > 16) {
-        const uint64_t limit = static_cast<uint64_t>(readable - 16) << 32;
+    if (step <= (UINT64_C(2) << 32) && nearLimit > 0) {
+        const uint64_t limit = static_cast<uint64_t>(nearLimit) << 32;
         const uint64_t eight = 8 * step;
         if (position < limit) {
             const uint64_t steps = eight ? (limit - position + eight - 1) / eight : UINT64_MAX;
@@ -297,7 +302,7 @@ __attribute__((target("avx2"))) int32_t mixEightsAvx2(const int16_t* source, int
     for (; k < nearEnd; k += 8) {
         const int64_t first = static_cast<int64_t>(position >> 32);
         const __m256i d = _mm256_sub_epi32(indices, _mm256_permutevar8x32_epi32(indices, firstLane));
-        const __m256i pairs = nearPairs8(source + first, d);
+        const __m256i pairs = nearPairs8<Direction>(source, first, d);
         position += 8 * step;
         const __m256i f = _mm256_xor_si256(_mm256_srli_epi32(lows, 32 - kFracBits), flipped);
         const __m256i nextLows = _mm256_add_epi32(lows, lowStep);
@@ -337,7 +342,10 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
     int32_t k = 0;
 #if defined(QM_MIX_AVX2)
     if (count >= 8 && __builtin_cpu_supports("avx2")) {
-        k = mixEightsAvx2<Direction, Ramp, Store>(source, v.length, out, count, position, step, gl, gr, dl, dr);
+        // Forward runs read the sample up to its end, backward ones down to its start.
+        const int64_t nearLimit =
+            Direction > 0 ? static_cast<int64_t>(v.length) - 16 : 2 * (static_cast<int64_t>(v.loopStart) + v.loopLength) - 15;
+        k = mixEightsAvx2<Direction, Ramp, Store>(source, nearLimit, out, count, position, step, gl, gr, dl, dr);
     } else
 #endif
 #if defined(__SSE2__)
