@@ -111,7 +111,11 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     int32_t panning = c.panning;
     const int32_t envelopeVolume = ins ? advanceEnvelopes(s, c, *ins, panning) : 64;
     const int32_t period = ins ? autoVibratoPeriod(c, *ins, c.outPeriod) : c.outPeriod;
-    o.step = periodStep(linearPeriods(s), period, static_cast<PeriodWrap>(s.profile.periodWrap));
+    // The frequency table and the wrap are the song's: the step changes only with the period.
+    if (period != o.stepPeriod) {
+        o.step = periodStep(linearPeriods(s), period, static_cast<PeriodWrap>(s.profile.periodWrap));
+        o.stepPeriod = period;
+    }
     // A tremor's silence outlasts volume commands until an instrument number
     // ends it (as libopenmpt plays it).
     const double volume = (c.tremorMuted ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 64.0) *

@@ -21,6 +21,7 @@ struct VoiceRequest {
     const XmSample* sample;
     int32_t offset;
     uint64_t step;            // 32.32
+    int32_t stepPeriod;       // the period step is for (0 with step 0 at the start), so a tick that keeps it skips the pow
     int32_t gainLeft;         // 16.16
     int32_t gainRight;
     uint8_t quickRamp;        // a volume or panning was set: ramp in a few ms, not over the tick
