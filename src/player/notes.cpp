@@ -27,7 +27,8 @@ void startInstrument(const ReplayState& s, ReplayChannel& c)
     c.autoVibratoTicks = 0;
 }
 
-void resetVolumes(const ReplayState& s, ReplayChannel& c)
+// The sample's volume and panning, each where asked for.
+void resetVolumes(const ReplayState& s, ReplayChannel& c, bool volume, bool panning)
 {
     const XmSample* sample = c.sample;
     if (!sample) {
@@ -41,8 +42,8 @@ void resetVolumes(const ReplayState& s, ReplayChannel& c)
     }
     if (!c.sample) c.defaultsPending = 1;
     if (!sample) return;
-    setChannelVolume(c, sample->volume);
-    setChannelPanning(c, sample->panning);
+    if (volume) setChannelVolume(c, sample->volume);
+    if (panning) setChannelPanning(c, sample->panning);
 }
 
 void stopVoice(ReplayChannel& c)
@@ -247,7 +248,11 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
 // note, a portamento target or a lone number) it restarts the envelopes.
 void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
 {
-    resetVolumes(s, c);
+    // Where the profile says so, a number beside a key-off sets neither
+    // volume nor panning, and one alone no panning.
+    const bool besideKeyOff = note == kXmKeyOff;
+    const bool volume = !besideKeyOff || s.profile.keyOffNumberSetsVolume;
+    resetVolumes(s, c, volume, volume && (note || s.profile.numberSetsPanning));
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
     if (note != kXmKeyOff) startInstrument(s, c);
@@ -333,7 +338,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
-        keyOff(s, c, !(keyOffEffect && cell.volume));
+        const bool keptByNumber = instrument && s.profile.keyOffNumberKeepsVolume;
+        keyOff(s, c, !(keyOffEffect && cell.volume) && !keptByNumber);
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
         // a stopped note is not picked up again.
