@@ -218,7 +218,6 @@ void delayedKeyOff(ReplayChannel& c)
 // A note that is no portamento target: the sample starts.
 void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell)
 {
-    const XmInstrument* sounding = c.instrument;
     if (!triggerNote(s, c, note, cell)) return;
     // The first note after an instrument named on an empty channel sounds
     // with the defaults of the sample it plays (which the keymap may pick
@@ -229,18 +228,13 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
     }
     c.defaultsPending = 0;
     // A note holds the envelopes at their sustain again, but a fadeout once
-    // begun runs on. One that brings in the sample of another instrument
-    // (named alone before) takes that instrument's envelopes from where they
-    // stand and starts its fadeout afresh. After the sounding instrument was
-    // named alone (or beside a key-off), the fadeout pauses where it stands:
-    // the note sounds at full volume, and the next key-off fades on from there.
+    // begun runs on. After an instrument was named alone (or beside a
+    // key-off), the fadeout pauses where it stands, whichever instrument the
+    // note brings in (it takes that one's envelopes from where they stand):
+    // the note sounds at full volume, and the next key-off fades on from
+    // there, at the new instrument's rate.
     c.keyOff = 0;
-    if (!instrument && c.instrument && c.instrument != sounding) {
-        c.fading = 0;
-        c.fadeoutVolume = 32768;
-    } else if (!instrument && c.loneNumberPending) {
-        c.fading = 0;
-    }
+    if (!instrument && c.loneNumberPending) c.fading = 0;
     c.loneNumberPending = 0;
 }
 
