@@ -27,7 +27,8 @@ void startInstrument(const ReplayState& s, ReplayChannel& c)
     c.autoVibratoTicks = 0;
 }
 
-void resetVolumes(const ReplayState& s, ReplayChannel& c)
+// The sample's volume and panning, each where asked for.
+void resetVolumes(const ReplayState& s, ReplayChannel& c, bool volume, bool panning)
 {
     const XmSample* sample = c.sample;
     if (!sample) {
@@ -41,8 +42,8 @@ void resetVolumes(const ReplayState& s, ReplayChannel& c)
     }
     if (!c.sample) c.defaultsPending = 1;
     if (!sample) return;
-    setChannelVolume(c, sample->volume);
-    setChannelPanning(c, sample->panning);
+    if (volume) setChannelVolume(c, sample->volume);
+    if (panning) setChannelPanning(c, sample->panning);
 }
 
 void stopVoice(ReplayChannel& c)
@@ -217,7 +218,6 @@ void delayedKeyOff(ReplayChannel& c)
 // A note that is no portamento target: the sample starts.
 void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell)
 {
-    const XmInstrument* sounding = c.instrument;
     if (!triggerNote(s, c, note, cell)) return;
     // The first note after an instrument named on an empty channel sounds
     // with the defaults of the sample it plays (which the keymap may pick
@@ -228,18 +228,13 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
     }
     c.defaultsPending = 0;
     // A note holds the envelopes at their sustain again, but a fadeout once
-    // begun runs on. One that brings in the sample of another instrument
-    // (named alone before) takes that instrument's envelopes from where they
-    // stand and starts its fadeout afresh. After the sounding instrument was
-    // named alone (or beside a key-off), the fadeout pauses where it stands:
-    // the note sounds at full volume, and the next key-off fades on from there.
+    // begun runs on. After an instrument was named alone (or beside a
+    // key-off), the fadeout pauses where it stands, whichever instrument the
+    // note brings in (it takes that one's envelopes from where they stand):
+    // the note sounds at full volume, and the next key-off fades on from
+    // there, at the new instrument's rate.
     c.keyOff = 0;
-    if (!instrument && c.instrument && c.instrument != sounding) {
-        c.fading = 0;
-        c.fadeoutVolume = 32768;
-    } else if (!instrument && c.loneNumberPending) {
-        c.fading = 0;
-    }
+    if (!instrument && c.loneNumberPending) c.fading = 0;
     c.loneNumberPending = 0;
 }
 
@@ -247,7 +242,11 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
 // note, a portamento target or a lone number) it restarts the envelopes.
 void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
 {
-    resetVolumes(s, c);
+    // Where the profile says so, a number beside a key-off sets neither
+    // volume nor panning, and one alone no panning.
+    const bool besideKeyOff = note == kXmKeyOff;
+    const bool volume = !besideKeyOff || s.profile.keyOffNumberSetsVolume;
+    resetVolumes(s, c, volume, volume && (note || s.profile.numberSetsPanning));
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
     if (note != kXmKeyOff) startInstrument(s, c);
@@ -333,7 +332,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
-        keyOff(s, c, !(keyOffEffect && cell.volume));
+        const bool keptByNumber = instrument && s.profile.keyOffNumberKeepsVolume;
+        keyOff(s, c, !(keyOffEffect && cell.volume) && !keptByNumber);
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
         // a stopped note is not picked up again.

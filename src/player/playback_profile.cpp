@@ -27,6 +27,12 @@ constexpr uint32_t kPanSustainVersion = 0x01280009u;
 // Between these versions an instrument number leaves the tremor running.
 constexpr uint32_t kTremorRunsOnVersion = 0x01170302u;
 constexpr uint32_t kTremorResetVersion = 0x01200111u;
+// From this version on an instrument number without a note sets the
+// panning, and one beside a key-off the volume and panning, as in FT2.
+constexpr uint32_t kNumberPanningVersion = 0x01200036u;
+// From this version on (until the one above) a key-off beside a number
+// leaves the volume of a note without a volume envelope.
+constexpr uint32_t kKeyOffNumberVolumeVersion = 0x01170302u;
 // From this version on a note the relative note takes out of range is ignored.
 constexpr uint32_t kNoteRangeVersion = 0x01200062u;
 
@@ -114,6 +120,9 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;
     p.silentPortaNote = p.ft2Arpeggio;
     p.keyOffNumberStopsNote = p.ft2Arpeggio;
+    p.numberSetsPanning = olderOpenmpt(version, kNumberPanningVersion) ? 0 : 1;
+    p.keyOffNumberSetsVolume = p.numberSetsPanning;
+    p.keyOffNumberKeepsVolume = !p.numberSetsPanning && !olderOpenmpt(version, kKeyOffNumberVolumeVersion) ? 1 : 0;
     p.ft2MultiRetrig = p.ft2Arpeggio;
     p.instrumentResetsTremor =
         olderOpenmpt(version, kTremorResetVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 0 : 1;

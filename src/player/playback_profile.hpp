@@ -42,6 +42,12 @@ struct PlaybackProfile {
                                         // sounding, as in FT2 (not OpenMPT before 1.19: the new one starts)
     uint8_t silentPortaNote;            // a tone portamento note on a channel that has sounded none
                                         // stays silent, as in FT2 (not OpenMPT before 1.18: it plays)
+    uint8_t numberSetsPanning;          // an instrument number without a note sets its sample's panning, as in
+                                        // FT2 (not OpenMPT before 1.20.00.36: only a note with a number does)
+    uint8_t keyOffNumberSetsVolume;     // a number beside a key-off sets its sample's volume and panning, as in
+                                        // FT2 (not OpenMPT before 1.20.00.36: neither)
+    uint8_t keyOffNumberKeepsVolume;    // beside a number a key-off does not mute a note without a volume
+                                        // envelope (OpenMPT from 1.17.03.02 to before 1.20.00.36)
     uint8_t keyOffNumberStopsNote;      // where only numbers beside key-offs named an instrument, such a key-off
                                         // silences the note until the next (not OpenMPT before 1.18: the volume drops to 0)
     uint8_t ft2MultiRetrig;             // Rxy counts the row's first tick only as FT2 does and sets the

@@ -550,6 +550,22 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 1, 0, 0, 0});
          cell(b, 3, 0, {0, 0, 0x30, 0, 0}); cell(b, 4, 0, {E4, 0, 0, 0, 0}); cell(b, 6, 0, {kKeyOff, 1, 0, 0, 0});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 1, 0, 0, 0}); }},
+    {"number beside a key-off in an OpenMPT module before 1.20.00.36 sets no volume or panning, one alone no panning", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 1, 0x20, 0x8, 0x30}); cell(b, 2, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 4, 0, {0, 1, 0, 0, 0});
+         cell(b, 0, 1, {C4, 2, 0x20, 0x8, 0xD0}); cell(b, 2, 1, {kKeyOff, 2, 0, 0, 0}); }},
+    {"note bringing in another instrument named beside a key-off fades on from where the fadeout stood", [](XmBuild& b) {
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
+         fade.fadeout = 2000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 10;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 2, 0, 0, 0}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
+         cell(b, 6, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"key-off beside a number in an OpenMPT module from 1.17.03.02 to before 1.20.00.36 leaves the note sounding", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.19.00.00";
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 1, 0x20, 0x8, 0x30}); cell(b, 2, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 4, 0, {E4, 0, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

@@ -102,6 +102,25 @@ TEST(PlaybackProfile, NotesOutOfRangeClampOnlyInOpenmptModulesBefore1_20_00_62)
     EXPECT_TRUE(playbackProfileFor(zeroName).clampNoteRange);
 }
 
+TEST(PlaybackProfile, NumbersBesideKeyOffsSetVolumeAndPanningFromOpenmpt1_20_00_36)
+{
+    struct Case {
+        const char* name;
+        bool setsDefaults, keyOffKeepsVolume;
+    };
+    const Case cases[] = {
+        {"OpenMPT 1.17.03.01", false, false}, {"OpenMPT 1.17.03.02", false, true},
+        {"OpenMPT 1.20.00.35", false, true},  {"OpenMPT 1.20.00.36", true, false},
+        {"FastTracker v2.00", true, false},   {"MilkyTracker 1.00.00", true, false},
+    };
+    for (const Case& c : cases) {
+        const PlaybackProfile p = playbackProfileFor(named(c.name));
+        EXPECT_EQ(p.keyOffNumberSetsVolume != 0, c.setsDefaults) << c.name;
+        EXPECT_EQ(p.numberSetsPanning != 0, c.setsDefaults) << c.name;
+        EXPECT_EQ(p.keyOffNumberKeepsVolume != 0, c.keyOffKeepsVolume) << c.name;
+    }
+}
+
 TEST(PlaybackProfile, OnlyTheTrackerNameFieldFt2WritesGetsFt2sRules)
 {
     struct Case {
