@@ -51,6 +51,25 @@ int32_t nearestAmigaNote(int32_t period, int32_t finetune)
     return best;
 }
 
+// Frequencies come in whole 1/16 Hz, truncated, as the reference computes
+// them: a linear period's from one octave's table of 768 steps (the octave
+// above C-4's), shifted by its octave from there (a shift down drops bits);
+// an Amiga period's from one division.
+constexpr int32_t kSixteenthsPerHz = 16;
+
+// Hz, in 1/16 Hz steps, of the linear period `above` units below C-4's (higher notes: positive).
+double linearFrequency(int32_t above)
+{
+    constexpr int32_t kOctave = 12 * kLinearPeriodsPerSemitone;
+    const int32_t octave = above >= 0 ? above / kOctave : -((kOctave - 1 - above) / kOctave);
+    const int32_t rest = above - octave * kOctave;
+    const double table = std::floor(2.0 * 8363.0 * kSixteenthsPerHz * std::pow(2.0, rest / static_cast<double>(kOctave)));
+    if (octave >= 1) return std::ldexp(table, octave - 1) / kSixteenthsPerHz;
+    const int32_t shift = 1 - octave;
+    if (shift >= 32) return 0.0;
+    return static_cast<double>(static_cast<int64_t>(table) >> shift) / kSixteenthsPerHz;
+}
+
 }  // namespace
 
 int32_t notePeriod(bool linear, int32_t note, int32_t finetune)
@@ -70,7 +89,7 @@ int32_t notePeriod(bool linear, int32_t note, int32_t finetune)
 double periodFrequency(bool linear, int32_t period, PeriodWrap wrap)
 {
     if (period <= 0) return 0.0;
-    if (!linear) return 8363.0 * 1712.0 / period;
+    if (!linear) return static_cast<double>(INT64_C(8363) * 1712 * kSixteenthsPerHz / period) / kSixteenthsPerHz;
     constexpr int32_t kOctave = 12 * kLinearPeriodsPerSemitone;
     int32_t p = period;
     if (wrap == kFt2PeriodWrap) {
@@ -85,7 +104,7 @@ double periodFrequency(bool linear, int32_t period, PeriodWrap wrap)
             return 0.0;
         }
     }
-    return 8363.0 * std::pow(2.0, (4608 - p) / 768.0);
+    return linearFrequency(4608 - p);
 }
 
 uint64_t periodStep(bool linear, int32_t period, PeriodWrap wrap)

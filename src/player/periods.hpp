@@ -23,7 +23,10 @@ int32_t notePeriod(bool linear, int32_t note, int32_t finetune);
 // with no frequency at all (the voice holds) from period 9984 (octave 13) up
 // to that wrap, as libopenmpt plays them. Both are the plain scale below 9984.
 enum PeriodWrap : uint8_t { kFt2PeriodWrap, kShiftedPeriodWrap };
-// Hz for a period; 0 for a period of 0.
+// Hz for a period, truncated to 1/16 Hz as the reference plays it: linear
+// periods from the octave above C-4's, exact there to the 1/16 Hz, then halved
+// (dropping bits) or doubled per octave; Amiga periods 8363 * 1712 / period.
+// 0 for a period of 0.
 double periodFrequency(bool linear, int32_t period, PeriodWrap wrap = kFt2PeriodWrap);
 // The mixer's position step at the output rate (44,100 Hz), 32.32 fixed point.
 uint64_t periodStep(bool linear, int32_t period, PeriodWrap wrap = kFt2PeriodWrap);

@@ -45,6 +45,20 @@ XmBuild baseModule()
 
 void cell(XmBuild& b, int row, int channel, XmBuildCell c) { xmCell(b, 0, row, channel) = c; }
 
+// 16-bit noise, unlooped: a position a fraction of a frame off shows as a
+// wholly different waveform.
+XmBuildSample noiseSample(int frames)
+{
+    XmBuildSample s;
+    s.is16Bit = true;
+    uint32_t seed = 1;
+    for (int i = 0; i < frames; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        s.data16.push_back(static_cast<int16_t>(seed >> 17));
+    }
+    return s;
+}
+
 constexpr uint8_t C4 = 49, E4 = 53, G4 = 56, C5 = 61, C3 = 37, kKeyOff = 97;
 
 const EffectCase kCases[] = {
@@ -110,14 +124,8 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0xE, 0x92}); cell(b, 4, 0, {C4, 3, 0, 0x1B, 0x83}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x00}); }},
     {"retrigger counts on through the row's pattern delay repeats", [](XmBuild& b) {
-         XmBuildSample s; s.is16Bit = true;
          // Noise: a retrigger a tick off shows as a wholly different waveform.
-         uint32_t seed = 1;
-         for (int i = 0; i < 20000; ++i) {
-             seed = seed * 1664525u + 1013904223u;
-             s.data16.push_back(static_cast<int16_t>(seed >> 17));
-         }
-         b.instruments.push_back(singleSampleInstrument(s));
+         b.instruments.push_back(singleSampleInstrument(noiseSample(20000)));
          b.patterns[0].rows = 2;
          cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x95}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xE3}); }},
     {"multi-retrigger sets the volume column's volume and panning again at each retrigger", [](XmBuild& b) {
@@ -566,6 +574,12 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.19.00.00";
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 1, 0x20, 0x8, 0x30}); cell(b, 2, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 4, 0, {E4, 0, 0, 0, 0}); }},
+    {"note frequencies in whole sixteenths of a Hz, shifted by octaves from one table", [](XmBuild& b) {
+         // D#7: 79562.71 Hz exactly, 79562.5 as the reference plays it; over
+         // two seconds the difference drifts by most of a frame.
+         XmBuildSample s = noiseSample(4000); s.loopType = 1; s.loopLength = 4000;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {88, 3, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

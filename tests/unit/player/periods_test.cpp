@@ -41,31 +41,55 @@ TEST(Periods, NotePeriodsMatchFt2Tables)
     }
 }
 
-TEST(Periods, FrequenciesFollowFt2Formulas)
+struct FrequencyCase {
+    bool linear;
+    int32_t period;
+    int32_t sixteenths;  // the reference's frequency, in 1/16 Hz
+};
+
+// Frequencies the reference plays (measured from where its output crosses a
+// step in a sample): linear ones are 8363 * 2^((4608 - period) / 768) truncated
+// to 1/16 Hz in the octave above C-4, halved with the bits dropped below it
+// and doubled above it; Amiga ones 8363 * 1712 / period truncated.
+const FrequencyCase kFrequencies[] = {
+    {true, 4608, 8363 * 16},  // C-4
+    {true, 3840, 16726 * 16}, // C-5
+    {true, 3776, 283529},     // C#5: 283529.28 truncated
+    {true, 4544, 141764},     // C#4: half of C#5's, the odd bit dropped (not 141764.64 truncated alike)
+    {true, 7616, 8860},       // C#0: C#5's over 32
+    {true, 2240, 1134116},    // C#7: C#5's times 4 (not 1134117.10 truncated)
+    {true, 2673, 767248},     // 47953.09 Hz: twice the table's 383624.70 truncated
+    {false, 1712, 8363 * 16},
+    {false, 856, 16726 * 16},
+    {false, 405, 565627},     // 565627.89 truncated
+};
+
+TEST(Periods, FrequenciesComeInSixteenthsOfAHzAsTheReferenceComputesThem)
 {
-    EXPECT_DOUBLE_EQ(periodFrequency(true, 4608), 8363.0);
-    EXPECT_NEAR(periodFrequency(true, 3840), 16726.0, 1e-9);
-    EXPECT_NEAR(periodFrequency(true, 4608 + 64), 8363.0 / std::pow(2.0, 1.0 / 12.0), 1e-9);
-    EXPECT_DOUBLE_EQ(periodFrequency(false, 1712), 8363.0);
-    EXPECT_DOUBLE_EQ(periodFrequency(false, 856), 16726.0);
+    for (const FrequencyCase& c : kFrequencies) {
+        EXPECT_DOUBLE_EQ(periodFrequency(c.linear, c.period), c.sixteenths / 16.0)
+            << (c.linear ? "linear" : "amiga") << " period " << c.period;
+    }
     EXPECT_EQ(periodFrequency(true, 0), 0.0);
+    EXPECT_EQ(periodFrequency(false, 0), 0.0);
 }
 
 TEST(Periods, PeriodsFarPastTheTableWrapByOctaves)
 {
-    const double plain = 8363.0 * std::pow(2.0, (4608 - 14847) / 768.0);
-    // FT2: the plain scale up to period 14848.
-    EXPECT_DOUBLE_EQ(periodFrequency(true, 14847, kFt2PeriodWrap), plain);
+    // FT2: the plain scale up to period 14848 (C#5's octave shifted down 13 and
+    // a half times: 0.75 Hz).
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 14847, kFt2PeriodWrap), 0.75);
     // Other trackers' modules: the plain scale below octave 13 (period 9984),
     // then no frequency until the octave wrap at 14848.
-    EXPECT_DOUBLE_EQ(periodFrequency(true, 9983, kShiftedPeriodWrap), 8363.0 * std::pow(2.0, (4608 - 9983) / 768.0));
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 9983, kShiftedPeriodWrap), periodFrequency(true, 9983, kFt2PeriodWrap));
+    EXPECT_GT(periodFrequency(true, 9983, kShiftedPeriodWrap), 65.0);
     EXPECT_EQ(periodFrequency(true, 9984, kShiftedPeriodWrap), 0.0);
     EXPECT_EQ(periodFrequency(true, 14847, kShiftedPeriodWrap), 0.0);
     EXPECT_GT(periodFrequency(true, 14848, kShiftedPeriodWrap), 0.0);
     // FT2: every 32 octaves the scale starts again.
     EXPECT_DOUBLE_EQ(periodFrequency(true, 4608 + 32 * 768, kFt2PeriodWrap), 8363.0);
     // Other trackers' modules: from octave 20 on, the octave plays as 22 octaves lower.
-    EXPECT_DOUBLE_EQ(periodFrequency(true, 20 * 768, kShiftedPeriodWrap), 8363.0 * std::pow(2.0, (4608 + 2 * 768) / 768.0));
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 20 * 768, kShiftedPeriodWrap), 8363.0 * 256);  // C-4 eight octaves up
 }
 
 TEST(Periods, StepIsFrequencyOverOutputRateIn32Dot32)
