@@ -550,6 +550,24 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 1, 0, 0, 0});
          cell(b, 3, 0, {0, 0, 0x30, 0, 0}); cell(b, 4, 0, {E4, 0, 0, 0, 0}); cell(b, 6, 0, {kKeyOff, 1, 0, 0, 0});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 1, 0, 0, 0}); }},
+    {"Kxx in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 keys off on the row's first tick and fades", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.instruments[0].fadeout = 2000;
+         b.instruments[0].vibratoType = 1; b.instruments[0].vibratoSweep = 10;
+         b.instruments[0].vibratoDepth = 12; b.instruments[0].vibratoRate = 1;
+         cell(b, 0, 0, {C5, 1, 0, 0x14, 0x09}); cell(b, 4, 0, {C4, 1, 0, 0, 0}); cell(b, 6, 0, {0, 0, 0, 0x14, 0x03});
+         cell(b, 0, 1, {E4, 2, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0x14, 0x00}); }},
+    {"panning slides in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 move 4 a step", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0xD3, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x19, 0x20}); cell(b, 2, 0, {0, 0, 0, 0x19, 0x00});
+         cell(b, 4, 0, {0, 0, 0xE5, 0, 0}); cell(b, 0, 1, {G4, 1, 0x30, 0x19, 0x04}); }},
+    {"volume column's slide left by 0 in an OpenMPT module before 1.18.01.00 does nothing", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.18.00.00";
+         cell(b, 0, 0, {C4, 1, 0xD0, 0, 0}); cell(b, 0, 1, {G4, 1, 0x30, 0x8, 0xC0}); cell(b, 2, 1, {0, 0, 0xD0, 0, 0}); }},
+    {"Gxx above 64 in an OpenMPT module from 1.17.03.02 to before 1.24.02.02 is ignored", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         cell(b, 0, 0, {C4, 1, 0, 0x10, 0x20}); cell(b, 2, 0, {0, 0, 0, 0x10, 0x41}); cell(b, 4, 0, {0, 0, 0, 0x10, 0x10});
+         cell(b, 6, 0, {0, 0, 0, 0x10, 0xF0}); cell(b, 0, 1, {E4, 1, 0x30, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

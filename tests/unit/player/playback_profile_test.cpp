@@ -191,4 +191,31 @@ TEST(PlaybackProfile, OpenmptVersionsKeepTheirHabits)
     }
 }
 
+// The edges of old ModPlug's habits, as the reference draws them.
+TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
+{
+    struct Case {
+        const char* name;
+        bool firstTickKeyOff, hardLeftSlide, loudGlobalIgnored;
+    };
+    const Case cases[] = {
+        {"OpenMPT 1.17.02.45", false, true, false},
+        {"OpenMPT 1.17.02.46", true, false, false},
+        {"OpenMPT 1.17.00.00", true, false, false},
+        {"FastTracker v 2.00", true, false, false},
+        {"OpenMPT 1.17.03.02", false, false, true},
+        {"OpenMPT 1.18.01.00", false, true, true},
+        {"OpenMPT 1.24.02.01", false, true, true},
+        {"OpenMPT 1.24.02.02", false, true, false},
+        {"FastTracker v2.00", false, true, false},
+    };
+    for (const Case& c : cases) {
+        const PlaybackProfile p = playbackProfileFor(named(c.name));
+        EXPECT_EQ(p.firstTickKeyOffEffect != 0, c.firstTickKeyOff) << c.name;
+        EXPECT_EQ(p.panSlideStep, c.firstTickKeyOff ? 4 : 1) << c.name;
+        EXPECT_EQ(p.hardLeftPanSlide != 0, c.hardLeftSlide) << c.name;
+        EXPECT_EQ(p.loudGlobalVolumeIgnored != 0, c.loudGlobalIgnored) << c.name;
+    }
+}
+
 }  // namespace
