@@ -35,6 +35,12 @@ constexpr uint32_t kNoteRangeVersion = 0x01200062u;
 // 0 does nothing. (Older versions' names play these as FT2 does.)
 constexpr uint32_t kFirstTickKeyOffVersion = 0x01170246u;
 constexpr uint32_t kHardLeftSlideVersion = 0x01180100u;
+// From this version on the row a pattern loop jumped to carries to the next
+// pattern (before it, back to old ModPlug's habits).
+constexpr uint32_t kLoopRowCarryVersion = 0x01180201u;
+// From this version on a jump or break on the row of a pattern loop's jump
+// back plays as in FT2.
+constexpr uint32_t kBreakOverLoopVersion = 0x01200069u;
 // From kTremorRunsOnVersion to before this one Gxx above 64 is ignored.
 constexpr uint32_t kLoudGlobalVolumeVersion = 0x01240202u;
 
@@ -131,6 +137,9 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.firstTickKeyOffEffect = firstTickKeyOff ? 1 : 0;
     p.panSlideStep = firstTickKeyOff ? 4 : 1;
     p.hardLeftPanSlide = modplugHabits && version < kHardLeftSlideVersion ? 0 : 1;
+    p.loopRowCarries = modplugHabits && version < kLoopRowCarryVersion ? 0 : 1;
+    p.loopWaitsForOthers = firstTickKeyOff ? 1 : 0;
+    p.loopBeatsBreak = modplugHabits && version < kBreakOverLoopVersion ? 1 : 0;
     p.loudGlobalVolumeIgnored =
         olderOpenmpt(version, kLoudGlobalVolumeVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 1 : 0;
     // FT2 ramps every change over 5 ms; the reference's own defaults are

@@ -60,6 +60,14 @@ struct PlaybackProfile {
     uint8_t hardLeftPanSlide;           // the volume column's slide left by 0 lands on hard left, as in
                                         // FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to before 1.18.01.00:
                                         // it does nothing)
+    uint8_t loopRowCarries;             // the next pattern starts at the row a pattern loop last jumped
+                                        // to, as in FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to before
+                                        // 1.18.02.01: at row 0)
+    uint8_t loopWaitsForOthers;         // a pattern loop that is not running starts only while no other
+                                        // channel's loop runs (where Kxx keys off on the first tick)
+    uint8_t loopBeatsBreak;             // a pattern loop jumping back on a row with Bxx or Dxx goes back,
+                                        // the jump or break waits until the loop is done (old ModPlug,
+                                        // OpenMPT 1.17.02.46 to before 1.20.00.69), not as in FT2
     uint8_t loudGlobalVolumeIgnored;    // Gxx above 64 changes nothing (OpenMPT 1.17.03.02 to before
                                         // 1.24.02.02), where FT2 takes it as 64
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise
