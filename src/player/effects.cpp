@@ -225,6 +225,7 @@ void globalVolumeChanged(ReplayState& s)
 
 void setGlobalVolume(ReplayState& s, int32_t volume)
 {
+    if (volume > 64 && s.profile.loudGlobalVolumeIgnored) return;
     s.globalVolume = volume > 64 ? 64 : volume;
     globalVolumeChanged(s);
 }
@@ -237,10 +238,11 @@ void slideGlobalVolume(ReplayState& s, uint8_t g)
     globalVolumeChanged(s);
 }
 
-void slidePanning(ReplayChannel& c, uint8_t g)
+void slidePanning(const ReplayState& s, ReplayChannel& c, uint8_t g)
 {
-    if (g & 0xF0) c.panning = clampPanning(c.panning + (g >> 4));
-    else c.panning = clampPanning(c.panning - (g & 0x0F));
+    const int32_t step = s.profile.panSlideStep;
+    if (g & 0xF0) c.panning = clampPanning(c.panning + (g >> 4) * step);
+    else c.panning = clampPanning(c.panning - (g & 0x0F) * step);
 }
 
 // Speeds and memories of the effects that act on later ticks.
@@ -344,6 +346,9 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             else s.tempo = p;
             break;
         case kEffectGxx: setGlobalVolume(s, p); break;
+        case kEffectKxx:
+            if (s.profile.firstTickKeyOffEffect) keyOff(s, c, false);
+            break;
         case kEffectLxx:
             setEnvelopeTick(c.volumeEnvelope, p);
             if (c.instrument && c.instrument->volumeEnvelope.sustain) setEnvelopeTick(c.panningEnvelope, p);
@@ -382,9 +387,9 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
         case kEffectExx: extendedLaterTick(s, c, tick); break;
         case kEffectHxx: slideGlobalVolume(s, c.globalVolumeSlideSpeed); break;
         case kEffectKxx:
-            if (tick == p) keyOff(s, c, true);
+            if (tick == p && !s.profile.firstTickKeyOffEffect) keyOff(s, c, true);
             break;
-        case kEffectPxx: slidePanning(c, c.panningSlideSpeed); break;
+        case kEffectPxx: slidePanning(s, c, c.panningSlideSpeed); break;
         case kEffectRxx: multiRetrig(s, c); break;
         case kEffectTxx: tremor(c); break;
         default: break;

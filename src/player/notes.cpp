@@ -314,10 +314,11 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
 {
     int32_t note = cell.note;
     int32_t instrument = cell.instrument;
-    // K00 turns the row's note into a key-off: the note never plays, and an
+    // K00 turns the row's note into a key-off (unless the profile keys off
+    // every Kxx on the first tick, after the note): the note never plays, and an
     // instrument number next to it acts as it does beside a key-off. Any
     // volume-column command beside it keeps the volume the key-off would mute.
-    const bool keyOffEffect = cell.effect == kEffectKxx && cell.parameter == 0;
+    const bool keyOffEffect = cell.effect == kEffectKxx && cell.parameter == 0 && !s.profile.firstTickKeyOffEffect;
     if (keyOffEffect) note = kXmKeyOff;
     // Beside a tone portamento onto a sounding note the number does not
     // change the instrument later notes play (FT2 keeps the one sounding).

@@ -35,12 +35,26 @@ constexpr uint32_t kNumberPanningVersion = 0x01200036u;
 constexpr uint32_t kKeyOffNumberVolumeVersion = 0x01170302u;
 // From this version on a note the relative note takes out of range is ignored.
 constexpr uint32_t kNoteRangeVersion = 0x01200062u;
+// From this version until kTremorRunsOnVersion, and in old ModPlug's
+// modules, Kxx keys off on the row's first tick and panning slides take
+// steps of 4; until kHardLeftSlideVersion the volume column's slide left by
+// 0 does nothing. (Older versions' names play these as FT2 does.)
+constexpr uint32_t kFirstTickKeyOffVersion = 0x01170246u;
+constexpr uint32_t kHardLeftSlideVersion = 0x01180100u;
+// From this version on the row a pattern loop jumped to carries to the next
+// pattern (before it, back to old ModPlug's habits).
+constexpr uint32_t kLoopRowCarryVersion = 0x01180201u;
+// From this version on a jump or break on the row of a pattern loop's jump
+// back plays as in FT2.
+constexpr uint32_t kBreakOverLoopVersion = 0x01200069u;
+// From kTremorRunsOnVersion to before this one Gxx above 64 is ignored.
+constexpr uint32_t kLoudGlobalVolumeVersion = 0x01240202u;
 
 bool olderOpenmpt(uint32_t version, uint32_t than) { return version != 0 && version < than; }
 
 // The version the reference assumes for a module old ModPlug Tracker saved
-// under FT2's name.
-constexpr uint32_t kOldModplugVersion = 0x01160000u;
+// under FT2's name (a name with that version plays the same).
+constexpr uint32_t kOldModplugVersion = 0x01170000u;
 
 // Old ModPlug's mix level for a song of this many channels, in 192ths of
 // the level other trackers' modules play at (measured on the reference).
@@ -127,6 +141,16 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.instrumentResetsTremor =
         olderOpenmpt(version, kTremorResetVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 0 : 1;
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;
+    const bool modplugHabits = version == kOldModplugVersion || version >= kFirstTickKeyOffVersion;
+    const bool firstTickKeyOff = modplugHabits && version < kTremorRunsOnVersion;
+    p.firstTickKeyOffEffect = firstTickKeyOff ? 1 : 0;
+    p.panSlideStep = firstTickKeyOff ? 4 : 1;
+    p.hardLeftPanSlide = modplugHabits && version < kHardLeftSlideVersion ? 0 : 1;
+    p.loopRowCarries = modplugHabits && version < kLoopRowCarryVersion ? 0 : 1;
+    p.loopWaitsForOthers = firstTickKeyOff ? 1 : 0;
+    p.loopBeatsBreak = modplugHabits && version < kBreakOverLoopVersion ? 1 : 0;
+    p.loudGlobalVolumeIgnored =
+        olderOpenmpt(version, kLoudGlobalVolumeVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 1 : 0;
     // FT2 ramps every change over 5 ms; the reference's own defaults are
     // 363 us up and 952 us down.
     const bool ft2Ramps = ft2 && !milky;

@@ -58,6 +58,24 @@ struct PlaybackProfile {
                                         // and mute run on to a row without a tremor)
     uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
                                         // (not OpenMPT before 1.27.00.49)
+    uint8_t firstTickKeyOffEffect;      // Kxx lets the key go on the row's first tick, whatever its tick,
+                                        // and fades the note rather than muting it (OpenMPT 1.17.02.46 to
+                                        // before 1.17.03.02, old ModPlug)
+    uint8_t panSlideStep;               // panning units per step of Pxy and the volume column's slides:
+                                        // 1, but 4 where Kxx keys off on the first tick
+    uint8_t hardLeftPanSlide;           // the volume column's slide left by 0 lands on hard left, as in
+                                        // FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to before 1.18.01.00:
+                                        // it does nothing)
+    uint8_t loopRowCarries;             // the next pattern starts at the row a pattern loop last jumped
+                                        // to, as in FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to before
+                                        // 1.18.02.01: at row 0)
+    uint8_t loopWaitsForOthers;         // a pattern loop that is not running starts only while no other
+                                        // channel's loop runs (where Kxx keys off on the first tick)
+    uint8_t loopBeatsBreak;             // a pattern loop jumping back on a row with Bxx or Dxx goes back,
+                                        // the jump or break waits until the loop is done (old ModPlug,
+                                        // OpenMPT 1.17.02.46 to before 1.20.00.69), not as in FT2
+    uint8_t loudGlobalVolumeIgnored;    // Gxx above 64 changes nothing (OpenMPT 1.17.03.02 to before
+                                        // 1.24.02.02), where FT2 takes it as 64
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise
     int32_t rampDownFrames;             // ... of a fall, a stopped note's release
     double mixScale;                    // every voice's gain times this (1 but for old ModPlug files)

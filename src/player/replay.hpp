@@ -61,6 +61,7 @@ struct ReplayState {
     uint8_t loopJump;               // E6x jumps back
     int32_t jumpOrder;              // the order before the one to go to
     int32_t breakRow;               // row to start at (FT2 keeps it past a loop)
+    int32_t loopTargetRow;          // row this row's pattern loop jumps back to
     // Rows entered while pattern loops run: order, row and what the loops
     // still have to run, packed (sequencer.cpp); full, further ones go unmarked.
     uint64_t loopStates[kLoopStateSlots];

@@ -74,6 +74,12 @@ void nextRow(ReplayState& s, bool delayEnded)
 {
     int32_t order = s.order;
     int32_t row;
+    // Where the profile says so a loop's jump back wins over a jump or break
+    // on its row.
+    if (s.loopJump && s.positionJump && s.profile.loopBeatsBreak) {
+        s.positionJump = 0;
+        s.breakRow = s.loopTargetRow;
+    }
     if (s.positionJump) {
         order = s.jumpOrder + 1;
         row = s.breakRow;
@@ -91,7 +97,7 @@ void nextRow(ReplayState& s, bool delayEnded)
         row = s.row + 1;
         if (row >= patternRows(s, order)) {
             // FT2 starts the next pattern at the row a pattern loop last jumped to.
-            row = s.breakRow;
+            row = s.profile.loopRowCarries ? s.breakRow : 0;
             s.breakRow = 0;
             ++order;
             // A carried row the next pattern does not have starts it at row 0,
@@ -134,10 +140,20 @@ void patternLoop(ReplayState& s, ReplayChannel& c, int32_t count)
         c.loopRow = s.row;
         return;
     }
-    if (c.loopCount == 0) c.loopCount = count;
-    else --c.loopCount;
+    if (c.loopCount == 0) {
+        // Where the profile says so a loop waits while another channel's runs.
+        if (s.profile.loopWaitsForOthers) {
+            for (int32_t i = 0; i < s.song->channelCount; ++i) {
+                if (&s.channels[i] != &c && s.channels[i].loopCount > 0) return;
+            }
+        }
+        c.loopCount = count;
+    } else {
+        --c.loopCount;
+    }
     if (c.loopCount > 0) {
         s.breakRow = c.loopRow;
+        s.loopTargetRow = c.loopRow;
         s.loopJump = 1;
     }
 }

@@ -29,8 +29,11 @@ void volumeColumnLaterTick(ReplayState& s, ReplayChannel& c, uint8_t v)
         case kVolumeColumnSlideUp: slideChannelVolume(c, low); break;
         case kVolumeColumnVibrato: doVibrato(c, true); break;
         // FT2's slide left by 0 wraps below zero and lands on hard left.
-        case kVolumeColumnPanLeft: c.panning = low ? clampPanning(c.panning - low) : 0; break;
-        case kVolumeColumnPanRight: c.panning = clampPanning(c.panning + low); break;
+        case kVolumeColumnPanLeft:
+            if (low || !s.profile.hardLeftPanSlide) c.panning = clampPanning(c.panning - low * s.profile.panSlideStep);
+            else c.panning = 0;
+            break;
+        case kVolumeColumnPanRight: c.panning = clampPanning(c.panning + low * s.profile.panSlideStep); break;
         case kVolumeColumnTonePorta: doTonePorta(s, c); break;
         default: break;
     }

@@ -580,6 +580,51 @@ const EffectCase kCases[] = {
          XmBuildSample s = noiseSample(4000); s.loopType = 1; s.loopLength = 4000;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {88, 3, 0, 0, 0}); }},
+    {"Kxx in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 keys off on the row's first tick and fades", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.instruments[0].fadeout = 2000;
+         b.instruments[0].vibratoType = 1; b.instruments[0].vibratoSweep = 10;
+         b.instruments[0].vibratoDepth = 12; b.instruments[0].vibratoRate = 1;
+         cell(b, 0, 0, {C5, 1, 0, 0x14, 0x09}); cell(b, 4, 0, {C4, 1, 0, 0, 0}); cell(b, 6, 0, {0, 0, 0, 0x14, 0x03});
+         cell(b, 0, 1, {E4, 2, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0x14, 0x00}); }},
+    {"panning slides in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 move 4 a step", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0xD3, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x19, 0x20}); cell(b, 2, 0, {0, 0, 0, 0x19, 0x00});
+         cell(b, 4, 0, {0, 0, 0xE5, 0, 0}); cell(b, 0, 1, {G4, 1, 0x30, 0x19, 0x04}); }},
+    {"volume column's slide left by 0 in an OpenMPT module before 1.18.01.00 does nothing", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.18.00.00";
+         cell(b, 0, 0, {C4, 1, 0xD0, 0, 0}); cell(b, 0, 1, {G4, 1, 0x30, 0x8, 0xC0}); cell(b, 2, 1, {0, 0, 0xD0, 0, 0}); }},
+    {"Gxx above 64 in an OpenMPT module from 1.17.03.02 to before 1.24.02.02 is ignored", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         cell(b, 0, 0, {C4, 1, 0, 0x10, 0x20}); cell(b, 2, 0, {0, 0, 0, 0x10, 0x41}); cell(b, 4, 0, {0, 0, 0, 0x10, 0x10});
+         cell(b, 6, 0, {0, 0, 0, 0x10, 0xF0}); cell(b, 0, 1, {E4, 1, 0x30, 0, 0}); }},
+    {"pattern loop in an OpenMPT module from 1.17.02.46 to before 1.18.02.01 leaves the next pattern to start at row 0", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.18.00.00";
+         b.patterns[0].rows = 4;
+         b.patterns.push_back(XmBuildPattern{});
+         b.patterns[1].rows = 4;
+         b.orders = {0, 1};
+         cell(b, 1, 0, {0, 0, 0, 0xE, 0x60}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x61});
+         for (int r = 0; r < 4; ++r) {
+             cell(b, r, 1, {static_cast<uint8_t>(C4 + r), 1, 0, 0, 0});
+             xmCell(b, 1, r, 1) = {static_cast<uint8_t>(C5 + r), 1, 0, 0, 0};
+         } }},
+    {"pattern loop in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 waits while another channel's runs", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0xE, 0x60}); cell(b, 3, 0, {E4, 1, 0, 0xE, 0x62}); cell(b, 4, 0, {G4, 1, 0, 0, 0});
+         cell(b, 3, 1, {C5, 1, 0, 0xE, 0x60}); cell(b, 5, 1, {C3, 1, 0, 0xE, 0x62}); }},
+    {"pattern loop's jump back in an OpenMPT module before 1.20.00.69 wins over a break on its row", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         b.patterns[0].rows = 6;
+         b.patterns.push_back(XmBuildPattern{});
+         b.patterns[1].rows = 6;
+         b.orders = {0, 1};
+         cell(b, 1, 0, {0, 0, 0, 0xE, 0x60}); cell(b, 3, 0, {0, 0, 0, 0xE, 0x62});
+         for (int r = 0; r < 6; ++r) {
+             cell(b, r, 1, {static_cast<uint8_t>(C4 + r), 1, 0, r == 3 ? uint8_t{0xD} : uint8_t{0}, r == 3 ? uint8_t{0x02} : uint8_t{0}});
+             xmCell(b, 1, r, 0) = {static_cast<uint8_t>(C5 + r), 1, 0, 0, 0};
+         } }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
