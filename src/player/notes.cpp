@@ -136,6 +136,7 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
         c.finetune = ((cell.parameter & 0xF) << 4) - 128;
     c.period = notePeriod(linearPeriods(s), soundingNote(note, *sample), effectiveFinetune(s, c.finetune));
     c.outPeriod = c.period;
+    c.portaSinceNote = 0;
     int32_t offset = 0;
     if (cell.effect == kEffect9xx) {
         if (cell.parameter) c.sampleOffset = cell.parameter;
@@ -296,10 +297,20 @@ void takeDelayedPortaTarget(ReplayState& s, ReplayChannel& c, const XmCell& cell
 void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
 {
     if (!c.sample) return;
-    if (c.period == 0 && c.note) {
-        // A note taken silently (takeSilentNote) sounds at its own period.
+    if (c.note) {
+        // The note starts again as a note without a number does: with the
+        // sample the sounding instrument's keymap gives it (where it gives
+        // one) and that sample's finetune, at the note's own period. Slides
+        // since it started are undone, a tone portamento's target (which kept
+        // the old sample) sounds at once, and a note taken silently
+        // (takeSilentNote) sounds.
+        const XmInstrument* instrument = c.instrument;
+        if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[c.note - 1] < instrument->sampleCount)
+            c.sample = &instrument->samples[instrument->sampleForNote[c.note - 1]];
+        c.finetune = c.sample->finetune;
         c.period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
         c.outPeriod = c.period;
+        c.portaSinceNote = 0;
     }
     if (restartEnvelopes) {
         // E9x starts the auto-vibrato over as well.
