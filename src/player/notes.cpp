@@ -331,11 +331,13 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     // volume-column command beside it keeps the volume the key-off would mute.
     const bool keyOffEffect = cell.effect == kEffectKxx && cell.parameter == 0;
     if (keyOffEffect) note = kXmKeyOff;
-    // Beside a tone portamento onto a sounding note the number does not
-    // change the instrument later notes play (FT2 keeps the one sounding).
+    // A tone portamento onto a sounding note keeps the instrument sounding
+    // for later notes (FT2 keeps the one sounding): a number beside it, or
+    // one named alone before it, changes nothing.
     const bool portaOnto = note && note != kXmKeyOff && tonePortaOnRow(cell) && (c.period || c.sample) && !delayed &&
                            s.profile.portaKeepsSample;
-    if (instrument && !(portaOnto && c.instrument)) c.instrumentNumber = instrument;
+    if (portaOnto && c.instrument) c.instrumentNumber = static_cast<int32_t>(c.instrument - s.song->instruments) + 1;
+    else if (instrument) c.instrumentNumber = instrument;
     // A delayed note restarts the instrument as if its number stood next to it;
     // a note delay without a note plays the last note again (volume kept).
     if (delayed && note && note != kXmKeyOff && !instrument) instrument = c.instrumentNumber;

@@ -564,6 +564,13 @@ const EffectCase kCases[] = {
          cell(b, 5, 0, {0, 0, 0, 0x2, 0x04}); cell(b, 7, 0, {0, 0, 0, 0xE, 0x92});
          cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 2, 1, {C5, 0, 0, 0x3, 0x04}); cell(b, 4, 1, {0, 0, 0, 0x1B, 0xB2});
          cell(b, 6, 1, {C4, 3, 0, 0, 0}); cell(b, 7, 1, {G4, 0, 0xF1, 0, 0}); cell(b, 9, 1, {0, 0, 0, 0xE, 0x92}); }},
+    {"tone portamento after another instrument named alone: later notes keep the sounding instrument", [](XmBuild& b) {
+         XmBuildSample quiet = squareCycle(16, true); quiet.volume = 40;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0, 0x3, 0x10});
+         cell(b, 4, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0x20, 0, 0}); cell(b, 1, 1, {0, 3, 0, 0, 0}); cell(b, 2, 1, {G4, 0, 0xF4, 0, 0});
+         cell(b, 5, 1, {C4, 0, 0, 0, 0}); }},
     {"glissando rounds every period to the semitone once a tone portamento has come since the note", [](XmBuild& b) {
          // Channel 0: glissando, a portamento part of the way, then slides and a
          // vibrato round their centre; a new note ends it. Channel 1: a
