@@ -41,18 +41,18 @@ void doVolumeSlide(ReplayChannel& c)
     else slideChannelVolume(c, -(p & 0x0F));
 }
 
-void portaUp(ReplayChannel& c, int32_t amount)
+void portaUp(const ReplayState& s, ReplayChannel& c, int32_t amount)
 {
     c.period -= amount;
     if (c.period < 1) c.period = 1;
-    c.outPeriod = c.period;
+    c.outPeriod = glissandoPeriod(s, c);
 }
 
-void portaDown(ReplayChannel& c, int32_t amount)
+void portaDown(const ReplayState& s, ReplayChannel& c, int32_t amount)
 {
     // FT2 limits only the slide up; down the 16-bit period wraps.
     c.period = (c.period + amount) & 0xFFFF;
-    c.outPeriod = c.period;
+    c.outPeriod = glissandoPeriod(s, c);
 }
 
 void multiRetrigVolume(ReplayChannel& c)
@@ -119,15 +119,15 @@ void multiRetrigFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     }
 }
 
-void extraFineFirstTick(ReplayChannel& c, uint8_t p)
+void extraFineFirstTick(const ReplayState& s, ReplayChannel& c, uint8_t p)
 {
     const uint8_t low = p & 0x0F;
     if ((p >> 4) == kX1xExtraFineUp) {
         if (low) c.extraFineUpSpeed = low;
-        portaUp(c, c.extraFineUpSpeed);
+        portaUp(s, c, c.extraFineUpSpeed);
     } else if ((p >> 4) == kX2xExtraFineDown) {
         if (low) c.extraFineDownSpeed = low;
-        portaDown(c, c.extraFineDownSpeed);
+        portaDown(s, c, c.extraFineDownSpeed);
     }
 }
 
@@ -137,11 +137,11 @@ void extendedFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     switch (cell.parameter >> 4) {
         case kE1xFinePortaUp:
             if (low) c.finePortaUpSpeed = low;
-            portaUp(c, c.finePortaUpSpeed << 2);
+            portaUp(s, c, c.finePortaUpSpeed << 2);
             break;
         case kE2xFinePortaDown:
             if (low) c.finePortaDownSpeed = low;
-            portaDown(c, c.finePortaDownSpeed << 2);
+            portaDown(s, c, c.finePortaDownSpeed << 2);
             break;
         case kE3xGlissando: c.glissando = low; break;
         case kE4xVibratoWaveform: c.vibratoWaveform = low; break;
@@ -201,7 +201,7 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
     const int32_t phase = s.profile.ft2Arpeggio ? ft2Phase : tick % 3;
     const int32_t semis = phase == 0 ? 0 : (phase == 1 ? (p >> 4) : (p & 0x0F));
     const int32_t finetune = effectiveFinetune(s, c.finetune);
-    c.outPeriod = semis ? periodPlusSemitones(linearPeriods(s), c.period, semis, finetune) : c.period;
+    c.outPeriod = semis ? periodPlusSemitones(linearPeriods(s), c.period, semis, finetune) : glissandoPeriod(s, c);
 }
 
 void tremor(ReplayChannel& c)
@@ -292,11 +292,16 @@ void doTonePorta(ReplayState& s, ReplayChannel& c)
             c.portaDirection = 1;
         }
     }
-    c.outPeriod = c.glissando ? roundPeriodToSemitone(linearPeriods(s), c.period, effectiveFinetune(s, c.finetune))
-                              : c.period;
+    c.outPeriod = glissandoPeriod(s, c);
 }
 
-void doVibrato(ReplayChannel& c, bool advance)
+int32_t glissandoPeriod(const ReplayState& s, const ReplayChannel& c)
+{
+    if (!c.glissando || !c.portaSinceNote) return c.period;
+    return roundPeriodToSemitone(linearPeriods(s), c.period, effectiveFinetune(s, c.finetune));
+}
+
+void doVibrato(const ReplayState& s, ReplayChannel& c, bool advance)
 {
     // On a row's first tick FT2 already sounds the vibrato at the position it
     // has reached, but moves the position on only from the next tick.
@@ -304,7 +309,7 @@ void doVibrato(ReplayChannel& c, bool advance)
     const int32_t magnitude = waveMagnitude(c.vibratoPosition, c.vibratoWaveform, false, 0, negative);
     const int32_t delta = (magnitude * c.vibratoDepth) >> 4;
     c.vibratoOffset = (negative != kVibratoRaisesFirst) ? delta : -delta;
-    c.outPeriod = c.period + c.vibratoOffset;
+    c.outPeriod = glissandoPeriod(s, c) + c.vibratoOffset;
     if (advance) c.vibratoPosition = static_cast<uint8_t>(c.vibratoPosition + c.vibratoSpeed);
 }
 
@@ -354,7 +359,7 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             if (c.instrument && c.instrument->volumeEnvelope.sustain) setEnvelopeTick(c.panningEnvelope, p);
             break;
         case kEffectRxx: multiRetrigFirstTick(s, c, cell); break;
-        case kEffectXxx: extraFineFirstTick(c, p); break;
+        case kEffectXxx: extraFineFirstTick(s, c, p); break;
         default: break;
     }
 }
@@ -370,16 +375,16 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
     if (!portaAfterNote) volumeColumnLaterTick(s, c, cell.volume);
     switch (cell.effect) {
         case kEffect0xx: arpeggio(s, c, p, tick); break;
-        case kEffect1xx: portaUp(c, c.portaUpSpeed << 2); break;
-        case kEffect2xx: portaDown(c, c.portaDownSpeed << 2); break;
+        case kEffect1xx: portaUp(s, c, c.portaUpSpeed << 2); break;
+        case kEffect2xx: portaDown(s, c, c.portaDownSpeed << 2); break;
         case kEffect3xx: doTonePorta(s, c); break;
-        case kEffect4xx: doVibrato(c, true); break;
+        case kEffect4xx: doVibrato(s, c, true); break;
         case kEffect5xx:
             doTonePorta(s, c);
             doVolumeSlide(c);
             break;
         case kEffect6xx:
-            doVibrato(c, true);
+            doVibrato(s, c, true);
             doVolumeSlide(c);
             break;
         case kEffect7xx: doTremolo(s, c, true); break;

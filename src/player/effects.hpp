@@ -20,7 +20,12 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick);
 
 // One step of a tone portamento towards the target.
 void doTonePorta(ReplayState& s, ReplayChannel& c);
+// The period the channel sounds before vibrato and arpeggio: once a tone
+// portamento row has come since the note started, glissando rounds every
+// period to the semitone (slides, vibrato's centre and rows without an
+// effect alike), until a note or retrigger starts again.
+int32_t glissandoPeriod(const ReplayState& s, const ReplayChannel& c);
 // The vibrato at its position; advance moves the position on (not on a row's first tick).
-void doVibrato(ReplayChannel& c, bool advance);
+void doVibrato(const ReplayState& s, ReplayChannel& c, bool advance);
 // The tremolo likewise.
 void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance);

@@ -137,6 +137,7 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
         c.finetune = ((cell.parameter & 0xF) << 4) - 128;
     c.period = notePeriod(linearPeriods(s), soundingNote(note, *sample), effectiveFinetune(s, c.finetune));
     c.outPeriod = c.period;
+    c.portaSinceNote = 0;
     int32_t offset = 0;
     if (cell.effect == kEffect9xx) {
         if (cell.parameter) c.sampleOffset = cell.parameter;
@@ -295,10 +296,20 @@ void takeDelayedPortaTarget(ReplayState& s, ReplayChannel& c, const XmCell& cell
 void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
 {
     if (!c.sample) return;
-    if (c.period == 0 && c.note) {
-        // A note taken silently (takeSilentNote) sounds at its own period.
+    if (c.note) {
+        // The note starts again as a note without a number does: with the
+        // sample the sounding instrument's keymap gives it (where it gives
+        // one) and that sample's finetune, at the note's own period. Slides
+        // since it started are undone, a tone portamento's target (which kept
+        // the old sample) sounds at once, and a note taken silently
+        // (takeSilentNote) sounds.
+        const XmInstrument* instrument = c.instrument;
+        if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[c.note - 1] < instrument->sampleCount)
+            c.sample = &instrument->samples[instrument->sampleForNote[c.note - 1]];
+        c.finetune = c.sample->finetune;
         c.period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
         c.outPeriod = c.period;
+        c.portaSinceNote = 0;
     }
     if (restartEnvelopes) {
         // E9x starts the auto-vibrato over as well.
@@ -320,11 +331,13 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     // volume-column command beside it keeps the volume the key-off would mute.
     const bool keyOffEffect = cell.effect == kEffectKxx && cell.parameter == 0 && !s.profile.firstTickKeyOffEffect;
     if (keyOffEffect) note = kXmKeyOff;
-    // Beside a tone portamento onto a sounding note the number does not
-    // change the instrument later notes play (FT2 keeps the one sounding).
+    // A tone portamento onto a sounding note keeps the instrument sounding
+    // for later notes (FT2 keeps the one sounding): a number beside it, or
+    // one named alone before it, changes nothing.
     const bool portaOnto = note && note != kXmKeyOff && tonePortaOnRow(cell) && (c.period || c.sample) && !delayed &&
                            s.profile.portaKeepsSample;
-    if (instrument && !(portaOnto && c.instrument)) c.instrumentNumber = instrument;
+    if (portaOnto && c.instrument) c.instrumentNumber = static_cast<int32_t>(c.instrument - s.song->instruments) + 1;
+    else if (instrument) c.instrumentNumber = instrument;
     // A delayed note restarts the instrument as if its number stood next to it;
     // a note delay without a note plays the last note again (volume kept).
     if (delayed && note && note != kXmKeyOff && !instrument) instrument = c.instrumentNumber;

@@ -22,18 +22,14 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     const bool delay = cell.effect == kEffectExx && (cell.parameter >> 4) == kEDxNoteDelay && (cell.parameter & 0xF);
     if (!delay) processNote(s, c, cell, false);
     if (delay) takeDelayedPortaTarget(s, c, cell);
+    if (tonePortaOnRow(cell)) c.portaSinceNote = 1;
     effectFirstTick(s, c, cell);
     // A row without a vibrato sounds the plain period again.
     const bool vibratoEffect = cell.effect == kEffect4xx || cell.effect == kEffect6xx;
     const bool vibrato = vibratoEffect || (cell.volume >> 4) == kVolumeColumnVibrato;
-    if (!vibrato && cell.effect != kEffect0xx) c.outPeriod = c.period;
-    if (vibratoEffect) doVibrato(c, false);
+    if (!vibrato || cell.effect == kEffect0xx) c.outPeriod = glissandoPeriod(s, c);
+    if (vibratoEffect) doVibrato(s, c, false);
     if (cell.effect == kEffect7xx) doTremolo(s, c, false);
-    if (cell.effect == kEffect0xx) c.outPeriod = c.period;
-    // With glissando a tone portamento keeps sounding the semitone it reached
-    // on the row's first tick too, not the period underneath.
-    if (c.glissando && tonePortaOnRow(cell) && c.period)
-        c.outPeriod = roundPeriodToSemitone(linearPeriods(s), c.period, effectiveFinetune(s, c.finetune));
     // A row without a tremolo sounds the plain volume again; what a tremor
     // left stays until a volume command sets another (as in FT2), or, where
     // the tremor runs on through notes, until a row without one.

@@ -27,7 +27,7 @@ void volumeColumnLaterTick(ReplayState& s, ReplayChannel& c, uint8_t v)
     switch (v >> 4) {
         case kVolumeColumnSlideDown: slideChannelVolume(c, -low); break;
         case kVolumeColumnSlideUp: slideChannelVolume(c, low); break;
-        case kVolumeColumnVibrato: doVibrato(c, true); break;
+        case kVolumeColumnVibrato: doVibrato(s, c, true); break;
         // FT2's slide left by 0 wraps below zero and lands on hard left.
         case kVolumeColumnPanLeft:
             if (low || !s.profile.hardLeftPanSlide) c.panning = clampPanning(c.panning - low * s.profile.panSlideStep);

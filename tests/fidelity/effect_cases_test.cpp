@@ -625,6 +625,36 @@ const EffectCase kCases[] = {
              cell(b, r, 1, {static_cast<uint8_t>(C4 + r), 1, 0, r == 3 ? uint8_t{0xD} : uint8_t{0}, r == 3 ? uint8_t{0x02} : uint8_t{0}});
              xmCell(b, 1, r, 0) = {static_cast<uint8_t>(C5 + r), 1, 0, 0, 0};
          } }},
+    {"retrigger starts the note again with its keymap's sample, that sample's finetune and the note's period", [](XmBuild& b) {
+         // Notes from G-4 up play a short one-shot saw, those below a looped square.
+         XmBuildSample shot = sawCycle(32, true); shot.loopType = 0; shot.loopLength = 0;
+         for (int i = 0; i < 4; ++i) shot.data16.insert(shot.data16.end(), shot.data16.begin(), shot.data16.begin() + 32);
+         XmBuildSample loop = squareCycle(32, true);
+         loop.finetune = 40;
+         XmBuildInstrument split = singleSampleInstrument(shot);
+         split.samples.push_back(loop);
+         for (int n = 0; n < G4 - 1; ++n) split.sampleForNote[n] = 1;
+         b.instruments.push_back(split);
+         cell(b, 0, 0, {C4, 3, 0, 0xE, 0x5F}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x08}); cell(b, 3, 0, {0, 0, 0, 0xE, 0x93});
+         cell(b, 5, 0, {0, 0, 0, 0x2, 0x04}); cell(b, 7, 0, {0, 0, 0, 0xE, 0x92});
+         cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 2, 1, {C5, 0, 0, 0x3, 0x04}); cell(b, 4, 1, {0, 0, 0, 0x1B, 0xB2});
+         cell(b, 6, 1, {C4, 3, 0, 0, 0}); cell(b, 7, 1, {G4, 0, 0xF1, 0, 0}); cell(b, 9, 1, {0, 0, 0, 0xE, 0x92}); }},
+    {"tone portamento after another instrument named alone: later notes keep the sounding instrument", [](XmBuild& b) {
+         XmBuildSample quiet = squareCycle(16, true); quiet.volume = 40;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0, 0x3, 0x10});
+         cell(b, 4, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0x20, 0, 0}); cell(b, 1, 1, {0, 3, 0, 0, 0}); cell(b, 2, 1, {G4, 0, 0xF4, 0, 0});
+         cell(b, 5, 1, {C4, 0, 0, 0, 0}); }},
+    {"glissando rounds every period to the semitone once a tone portamento has come since the note", [](XmBuild& b) {
+         // Channel 0: glissando, a portamento part of the way, then slides and a
+         // vibrato round their centre; a new note ends it. Channel 1: a
+         // portamento first, glissando after; a retrigger ends it.
+         cell(b, 0, 0, {C4, 1, 0, 0xE, 0x31}); cell(b, 1, 0, {E4, 0, 0, 0x3, 0x02}); cell(b, 2, 0, {0, 0, 0, 0x1, 0x03});
+         cell(b, 3, 0, {0, 0, 0, 0x4, 0x2F}); cell(b, 4, 0, {0, 0, 0, 0xE, 0x13}); cell(b, 5, 0, {0, 0, 0, 0x0, 0x37});
+         cell(b, 6, 0, {G4, 0, 0, 0, 0}); cell(b, 7, 0, {0, 0, 0, 0x1, 0x03});
+         cell(b, 0, 1, {E4, 1, 0x30, 0, 0}); cell(b, 1, 1, {C4, 0, 0, 0x3, 0x03}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x31});
+         cell(b, 3, 1, {0, 0, 0, 0x2, 0x02}); cell(b, 4, 1, {0, 0, 0, 0xE, 0x93}); cell(b, 5, 1, {0, 0, 0, 0x2, 0x02}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
