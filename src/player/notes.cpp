@@ -296,10 +296,14 @@ void takeDelayedPortaTarget(ReplayState& s, ReplayChannel& c, const XmCell& cell
 void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
 {
     if (!c.sample) return;
-    if (c.period == 0 && c.note) {
-        // A note taken silently (takeSilentNote) sounds at its own period.
-        c.period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
-        c.outPeriod = c.period;
+    if (c.note) {
+        // A retrigger plays the channel's note again at its own period: a slide
+        // since the note (or towards a tone portamento's target, which is the
+        // channel's note from then on) is undone, and a note taken silently
+        // (takeSilentNote) sounds. A vibrato's offset this tick stays.
+        const int32_t period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
+        c.outPeriod = c.period ? c.outPeriod + period - c.period : period;
+        c.period = period;
     }
     if (restartEnvelopes) {
         // E9x starts the auto-vibrato over as well.
