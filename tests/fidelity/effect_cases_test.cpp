@@ -542,6 +542,11 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x0F}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x83}); cell(b, 2, 0, {0, 0, 0, 0x1, 0x0F});
          cell(b, 3, 0, {0, 0, 0, 0xE, 0x93}); cell(b, 4, 0, {G4, 0, 0, 0x3, 0x04}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x83});
          cell(b, 6, 0, {C5, 0, 0xF2, 0x1B, 0x84}); }},
+    {"delayed note without a number restarts the envelopes but keeps the volume and a tremor's mute", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xC, 0x20}); cell(b, 4, 0, {E4, 0, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x13}); cell(b, 2, 1, {C4, 0, 0, 0xE, 0xD3});
+         cell(b, 4, 1, {G4, 1, 0, 0xE, 0xD2}); }},
     {"multi-retrigger count runs on across an instrument number on another row", [](XmBuild& b) {
          XmBuildSample s = sawCycle(192, false); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
