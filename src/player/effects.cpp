@@ -96,22 +96,24 @@ void multiRetrig(ReplayState& s, ReplayChannel& c)
 
 // Rxy on the row's first tick. FT2 counts this tick too when the channel has
 // had a speed before this row (a speed never set, with none on this row, is
-// a speed of 1) or an instrument number starts the instrument, unless the
-// volume column sets a volume above 0; next to a note the count may reach
-// the speed, but the retrigger waits for the next tick.
+// a speed of 1) or an instrument number starts the instrument; a volume
+// column that sets a volume above 0 takes one count away, so on a channel
+// that has had neither, the count starts a tick late. Next to a note the
+// count may reach the speed, but the retrigger waits for the next tick.
 void multiRetrigFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
 {
     const uint8_t p = cell.parameter;
     const bool started = cell.instrument && cell.note != kXmKeyOff;
     const bool hadSpeed = c.retrigSpeed != 0 || (p & 0x0F) == 0;
-    const bool counts = (hadSpeed || started || !s.profile.ft2MultiRetrig) &&
-                        !(cell.volume > 0x10 && cell.volume <= 0x50);
+    const bool volumeSet = cell.volume > 0x10 && cell.volume <= 0x50;
+    const int32_t counts = ((hadSpeed || started || !s.profile.ft2MultiRetrig) ? 1 : 0) - (volumeSet ? 1 : 0);
     if (p >> 4) c.retrigVolume = p >> 4;
     if (p & 0x0F) c.retrigSpeed = p & 0x0F;
     // Only an instrument number beside the Rxy starts its count again; one on
     // an earlier row leaves the count running.
     if (started) c.retrigCounter = 0;
-    if (!counts) return;
+    if (counts < 0) --c.retrigCounter;
+    if (counts <= 0) return;
     if (cell.note >= 1 && cell.note <= 96) {
         if (c.retrigCounter < c.retrigSpeed) ++c.retrigCounter;
     } else {

@@ -11,13 +11,10 @@ bool tonePortaOnRow(const XmCell& cell)
     return cell.effect == kEffect3xx || cell.effect == kEffect5xx || (cell.volume >> 4) == kVolumeColumnTonePorta;
 }
 
-void startInstrument(const ReplayState& s, ReplayChannel& c)
+// The key pressed again, the fadeout stopped, the envelopes and the
+// auto-vibrato from their start.
+void restartEnvelopes(ReplayChannel& c)
 {
-    if (s.profile.instrumentResetsTremor) {
-        c.tremorMuted = 0;
-        c.tremorCounter = 0;
-        c.tremorOn = 0;
-    }
     c.keyOff = 0;
     c.fading = 0;
     c.fadeoutVolume = 32768;
@@ -25,6 +22,16 @@ void startInstrument(const ReplayState& s, ReplayChannel& c)
     startEnvelope(c.panningEnvelope);
     c.autoVibratoPosition = 0;
     c.autoVibratoTicks = 0;
+}
+
+void startInstrument(const ReplayState& s, ReplayChannel& c)
+{
+    if (s.profile.instrumentResetsTremor) {
+        c.tremorMuted = 0;
+        c.tremorCounter = 0;
+        c.tremorOn = 0;
+    }
+    restartEnvelopes(c);
 }
 
 // The sample's volume and panning, each where asked for.
@@ -301,14 +308,15 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
         // sample the sounding instrument's keymap gives it (where it gives
         // one) and that sample's finetune, at the note's own period. Slides
         // since it started are undone, a tone portamento's target (which kept
-        // the old sample) sounds at once, and a note taken silently
-        // (takeSilentNote) sounds.
+        // the old sample) sounds at once, a note taken silently
+        // (takeSilentNote) sounds, and a vibrato's offset this tick stays.
         const XmInstrument* instrument = c.instrument;
         if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[c.note - 1] < instrument->sampleCount)
             c.sample = &instrument->samples[instrument->sampleForNote[c.note - 1]];
         c.finetune = c.sample->finetune;
-        c.period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
-        c.outPeriod = c.period;
+        const int32_t period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
+        c.outPeriod = c.period ? c.outPeriod + period - c.period : period;
+        c.period = period;
         c.portaSinceNote = 0;
     }
     if (restartEnvelopes) {
@@ -338,9 +346,11 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
                            s.profile.portaKeepsSample;
     if (portaOnto && c.instrument) c.instrumentNumber = static_cast<int32_t>(c.instrument - s.song->instruments) + 1;
     else if (instrument) c.instrumentNumber = instrument;
-    // A delayed note restarts the instrument as if its number stood next to it;
-    // a note delay without a note plays the last note again (volume kept).
-    if (delayed && note && note != kXmKeyOff && !instrument) instrument = c.instrumentNumber;
+    // A delayed note restarts the envelopes as if its number stood next to it,
+    // but without one it keeps the channel's volume, panning and what a tremor
+    // left; a note delay without a note plays the last note again (volume kept).
+    const bool numberless = delayed && note && note != kXmKeyOff && !instrument;
+    if (numberless) instrument = c.instrumentNumber;
     const bool replayed = delayed && note == 0 && c.note && c.period;
     if (replayed) note = c.note;
     if (note == kXmKeyOff && delayed) {
@@ -362,12 +372,11 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             else if (instrument && !s.profile.portaKeepsSample) portaOntoSample(s, c, note);
             else setPortaTarget(s, c, note);
         } else {
-            playNote(s, c, note, instrument, cell);
+            playNote(s, c, note, numberless ? 0 : instrument, cell);
         }
     }
-    if (instrument) applyInstrument(s, c, note);
-    // The note a delay plays again restarts the envelopes (its volume stays).
-    else if (replayed) startInstrument(s, c);
+    if (instrument && !numberless) applyInstrument(s, c, note);
+    else if (numberless || replayed) restartEnvelopes(c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the
     // delayed note, which an instrument number's volume then overrides.)

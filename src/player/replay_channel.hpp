@@ -60,7 +60,8 @@ struct ReplayChannel {
     uint8_t extraFineUpSpeed, extraFineDownSpeed;
     uint8_t volumeSlideSpeed, fineVolumeUpSpeed, fineVolumeDownSpeed;
     uint8_t globalVolumeSlideSpeed, panningSlideSpeed, sampleOffset;
-    uint8_t retrigVolume, retrigSpeed, retrigCounter;
+    uint8_t retrigVolume, retrigSpeed;
+    int32_t retrigCounter;          // Rxy ticks counted towards the speed (-1: one tick still to lose)
     uint8_t tremorParameter, tremorCounter, tremorOn, tremorMuted;
     uint8_t vibratoSpeed, vibratoDepth, vibratoPosition, vibratoWaveform;
     uint8_t tremoloSpeed, tremoloDepth, tremoloPosition, tremoloWaveform;

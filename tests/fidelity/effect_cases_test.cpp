@@ -533,6 +533,28 @@ const EffectCase kCases[] = {
          b.patterns[1].rows = 2;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0xD, 0x56});
          xmCell(b, 1, 0, 0) = {E4, 1, 0, 0, 0}; xmCell(b, 1, 1, 1) = {G4, 1, 0, 0xD, 0x30}; }},
+    {"multi-retrigger on a channel without a speed yet, beside a volume set, counts from a tick late", [](XmBuild& b) {
+         XmBuildSample s; s.is16Bit = true;
+         // Noise: a retrigger a tick off shows as a wholly different waveform.
+         uint32_t seed = 7;
+         for (int i = 0; i < 20000; ++i) {
+             seed = seed * 1664525u + 1013904223u;
+             s.data16.push_back(static_cast<int16_t>(seed >> 17));
+         }
+         b.instruments.push_back(singleSampleInstrument(s));
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0x3F, 0x1B, 0x82}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x83});
+         cell(b, 0, 1, {C3, 3, 0, 0, 0}); cell(b, 1, 1, {C3, 0, 0x50, 0x1B, 0x83}); }},
+    {"retrigger plays the note again at its own period, undoing slides and reaching a tone portamento's target", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0x2, 0x0F}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x83}); cell(b, 2, 0, {0, 0, 0, 0x1, 0x0F});
+         cell(b, 3, 0, {0, 0, 0, 0xE, 0x93}); cell(b, 4, 0, {G4, 0, 0, 0x3, 0x04}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x83});
+         cell(b, 6, 0, {C5, 0, 0xF2, 0x1B, 0x84}); }},
+    {"delayed note without a number restarts the envelopes but keeps the volume and a tremor's mute", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xC, 0x20}); cell(b, 4, 0, {E4, 0, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x13}); cell(b, 2, 1, {C4, 0, 0, 0xE, 0xD3});
+         cell(b, 4, 1, {G4, 1, 0, 0xE, 0xD2}); }},
     {"multi-retrigger count runs on across an instrument number on another row", [](XmBuild& b) {
          XmBuildSample s = sawCycle(192, false); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
