@@ -309,14 +309,14 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
         // one) and that sample's finetune, at the note's own period. Slides
         // since it started are undone, a tone portamento's target (which kept
         // the old sample) sounds at once, a note taken silently
-        // (takeSilentNote) sounds, and a vibrato's offset this tick stays.
+        // (takeSilentNote) sounds.
         const XmInstrument* instrument = c.instrument;
         if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[c.note - 1] < instrument->sampleCount)
             c.sample = &instrument->samples[instrument->sampleForNote[c.note - 1]];
         c.finetune = c.sample->finetune;
         const int32_t period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
-        c.outPeriod = c.period ? c.outPeriod + period - c.period : period;
         c.period = period;
+        c.outPeriod = period;
         c.portaSinceNote = 0;
     }
     if (restartEnvelopes) {
