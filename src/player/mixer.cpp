@@ -273,16 +273,20 @@ __attribute__((target("avx2"))) int32_t mixEightsAvx2(const int16_t* source, int
     // Each lane's position, in the lanes' frame order: its low 32 bits with
     // the top bit flipped (so that a signed compare orders them as unsigned,
     // which shows where they wrapped) and its frame index's low 32 bits.
-    int32_t lowLane[8];
-    int32_t indexLane[8];
-    const int kFrameOfLane[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+    // (Built from registers: eight stores read back as one load would stall.)
+    uint32_t lowOf[8];
+    int32_t indexOf[8];
     for (int j = 0; j < 8; ++j) {
-        const uint64_t p = position + static_cast<uint64_t>(kFrameOfLane[j]) * step;
-        lowLane[j] = static_cast<int32_t>(static_cast<uint32_t>(p) ^ 0x80000000u);
-        indexLane[j] = static_cast<int32_t>(p >> 32);
+        const uint64_t p = position + static_cast<uint64_t>(j) * step;
+        lowOf[j] = static_cast<uint32_t>(p) ^ 0x80000000u;
+        indexOf[j] = static_cast<int32_t>(p >> 32);
     }
-    __m256i lows = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lowLane));
-    __m256i indices = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(indexLane));
+    __m256i lows = _mm256_set_epi32(static_cast<int32_t>(lowOf[7]), static_cast<int32_t>(lowOf[6]),
+                                    static_cast<int32_t>(lowOf[3]), static_cast<int32_t>(lowOf[2]),
+                                    static_cast<int32_t>(lowOf[5]), static_cast<int32_t>(lowOf[4]),
+                                    static_cast<int32_t>(lowOf[1]), static_cast<int32_t>(lowOf[0]));
+    __m256i indices = _mm256_set_epi32(indexOf[7], indexOf[6], indexOf[3], indexOf[2], indexOf[5], indexOf[4],
+                                       indexOf[1], indexOf[0]);
     const __m256i lowStep = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(8 * step)));
     const __m256i indexStep = _mm256_set1_epi32(static_cast<int32_t>((8 * step) >> 32));
     const __m256i flipped = _mm256_set1_epi32(0x80000000u >> (32 - kFracBits));  // the flipped top bit as a weight bit

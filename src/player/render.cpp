@@ -7,7 +7,7 @@
 namespace {
 
 // Frames mixed per pass through the accumulator; a tick is split into passes.
-constexpr int32_t kChunkFrames = 512;
+constexpr int32_t kChunkFrames = 1024;
 
 }  // namespace
 
