@@ -85,12 +85,17 @@ Region findRegion(MixVoice& v)
             if (previous < end && v.position - loop >= end) return {Run::kEnded, nullptr, 0, 0, 0};
             const uint64_t start = static_cast<uint64_t>(ls) << 32;
             v.position = start + (v.position - start) % (static_cast<uint64_t>(len) << 32);
+            v.wrapped = 1;
             i = static_cast<int64_t>(v.position >> 32);
         }
         if (i <= le - 2) return {Run::kForward, v.data, le - 2, 0, 0};
         return {Run::kEdge, nullptr, i, v.data[le - 1], v.data[ls]};
     }
     if (v.loopType == kXmPingPongLoop) {
+        if (v.mirroredStart) {
+            if (i >= ls && i < ls + kLoopStartWindow) return {Run::kBackward, v.data + le - 1 + ls, ls + kLoopStartWindow - 1, 0, 0};
+            v.mirroredStart = 0;
+        }
         const int64_t unrolled = ls + 2 * len;
         if (i >= unrolled) {
             // Back at the start (libopenmpt turns so): a step that turned at
@@ -346,9 +351,9 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
     int32_t k = 0;
 #if defined(QM_MIX_AVX2)
     if (count >= 8 && __builtin_cpu_supports("avx2")) {
-        // Forward runs read the sample up to its end, backward ones down to its start.
-        const int64_t nearLimit =
-            Direction > 0 ? static_cast<int64_t>(v.length) - 16 : 2 * (static_cast<int64_t>(v.loopStart) + v.loopLength) - 15;
+        // Forward runs read the sample up to its end, backward ones down to its
+        // start (their mirrored base lies as far past it as it reads back).
+        const int64_t nearLimit = Direction > 0 ? static_cast<int64_t>(v.length) - 16 : (source - v.data) - 15;
         k = mixEightsAvx2<Direction, Ramp, Store>(source, nearLimit, out, count, position, step, gl, gr, dl, dr);
     } else
 #endif
@@ -476,8 +481,17 @@ void applyLateTurn(MixVoice& v)
     if (from < end && v.position >= end + (UINT64_C(1) << 32)) v.position -= UINT64_C(1) << 32;
 }
 
+// A mirrored loop start ends where a pass starts within the window of the
+// loop's end (the reference then reads the loop's end as it is).
+void endMirrorNearLoopEnd(MixVoice& v)
+{
+    const int64_t i = static_cast<int64_t>(v.position >> 32);
+    if (v.mirroredStart && i >= static_cast<int64_t>(v.loopStart) + v.loopLength - kLoopStartWindow) v.mirroredStart = 0;
+}
+
 void mixVoice(MixVoice& v, int32_t* out, int32_t frames)
 {
+    endMirrorNearLoopEnd(v);
     while (frames > 0 && v.data) {
         const Region r = findRegion(v);
         if (r.run == Run::kEnded) {
@@ -527,6 +541,7 @@ void mixVoice(MixVoice& v, int32_t* out, int32_t frames)
 bool mixWholeOver(MixVoice& v, int32_t* out, int32_t frames)
 {
     if (!v.data) return false;
+    endMirrorNearLoopEnd(v);
     const Region r = findRegion(v);  // folding the position again later is harmless
     if (r.run != Run::kForward || framesUntil(v, r.lastIndex) < frames) return false;
     const bool ramp = v.rampFrames > 0;
@@ -543,10 +558,31 @@ bool mixWholeOver(MixVoice& v, int32_t* out, int32_t frames)
 
 }  // namespace
 
+// True while a voice's forward loop has wrapped and its position is still
+// within the window past the loop start (or its own mirrored start runs on):
+// libopenmpt's next note on the channel reads a ping-pong loop's start
+// mirrored then. A voice that has stopped counts where it stopped.
+bool justWrapped(const MixVoice& v)
+{
+    if (v.loopLength <= 0) return false;
+    int64_t i = static_cast<int64_t>(v.position >> 32);
+    const int64_t ls = v.loopStart;
+    const int64_t le = ls + v.loopLength;
+    if (v.loopType == kXmPingPongLoop) return v.mirroredStart && i >= ls && i < ls + kLoopStartWindow;
+    if (v.loopType != kXmForwardLoop) return false;
+    bool wrapped = v.wrapped;
+    if (i >= le) {  // the last step of a pass reached the end; the next would fold it
+        i = ls + (i - ls) % v.loopLength;
+        wrapped = true;
+    }
+    return wrapped && i - ls < kLoopStartWindow;
+}
+
 void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
 {
     const int32_t tailLeft = voice.tailLeft;
     const int32_t tailRight = voice.tailRight;
+    const bool afterWrap = justWrapped(voice);
     voice = MixVoice{};
     voice.tailLeft = tailLeft;
     voice.tailRight = tailRight;
@@ -557,6 +593,7 @@ void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
     voice.loopStart = sample.loopStart;
     voice.loopLength = sample.loopLength;
     voice.position = static_cast<uint64_t>(offset < 0 ? 0 : offset) << 32;
+    voice.mirroredStart = afterWrap && voice.loopType == kXmPingPongLoop;
 }
 
 void setVoiceStep(MixVoice& voice, uint64_t step) { voice.step = step; }

@@ -203,6 +203,12 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(t));
          cell(b, 0, 0, {85, 3, 0, 0, 0}); cell(b, 4, 0, {92, 3, 0, 0, 0}); cell(b, 8, 0, {96, 3, 0, 0, 0});
          cell(b, 0, 1, {80, 4, 0, 0, 0}); cell(b, 6, 1, {90, 4, 0, 0, 0}); }},
+    {"ping-pong sample started just after a forward loop wrapped reads its loop start mirrored from its end", [](XmBuild& b) {
+         b.patterns[0].rows = 2;
+         b.instruments.push_back(singleSampleInstrument(sawCycle(16, false)));
+         XmBuildSample s = sawCycle(256, false); s.loopType = 2; s.loopStart = 0; s.loopLength = 192;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {24, 3, 0, 0, 0}); cell(b, 1, 0, {1, 4, 0, 0, 0}); }},
     {"portamento down past octave 13 in another tracker's module", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.22.03.01";
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
