@@ -578,6 +578,31 @@ bool justWrapped(const MixVoice& v)
     return wrapped && i - ls < kLoopStartWindow;
 }
 
+// An offset at or past a loop's end (only some modules' profiles let one
+// through): a forward loop wraps it back by a loop length, and stops when it
+// lies a loop length or more past the end; a ping-pong loop reflects it at
+// the end to run backwards, from the end frame when it would reflect past
+// the loop's start.
+namespace {
+void placePastLoopEnd(MixVoice& v)
+{
+    if (v.loopType == kXmNoLoop) return;
+    const int64_t i = static_cast<int64_t>(v.position >> 32);
+    const int64_t ls = v.loopStart;
+    const int64_t len = v.loopLength;
+    const int64_t le = ls + len;
+    if (i < le) return;
+    const uint64_t fraction = v.position & UINT64_C(0xFFFFFFFF);
+    if (v.loopType == kXmForwardLoop) {
+        if (i - le >= len) v.data = nullptr;
+        else v.position -= static_cast<uint64_t>(len) << 32;
+        return;
+    }
+    const int64_t unrolled = i + 1 < ls + 2 * len ? i + 1 : le + 1;
+    v.position = (static_cast<uint64_t>(unrolled) << 32) | fraction;
+}
+}  // namespace
+
 void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
 {
     const int32_t tailLeft = voice.tailLeft;
@@ -593,6 +618,7 @@ void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
     voice.loopStart = sample.loopStart;
     voice.loopLength = sample.loopLength;
     voice.position = static_cast<uint64_t>(offset < 0 ? 0 : offset) << 32;
+    placePastLoopEnd(voice);
     voice.mirroredStart = afterWrap && voice.loopType == kXmPingPongLoop;
 }
 

@@ -61,6 +61,10 @@ struct MixVoice {
 };
 
 // The sample's frame `offset` (clamped to its start) begins playing at gain 0.
+// An offset at or past a loop's end wraps back by a loop length into a
+// forward loop (the voice stays idle when that does not reach the loop) and
+// reflects off a ping-pong loop's end to run backwards, from the end frame
+// when the reflection would pass the loop's start.
 // Started over a voice whose forward loop has wrapped and is still within
 // kLoopStartWindow frames past its loop start, a ping-pong sample plays its
 // frames there (from the loop start on) backwards from its loop end, frame
