@@ -66,6 +66,26 @@ struct Region {
     int32_t b;
 };
 
+// Back at the start (libopenmpt turns so): a step that turned at the end
+// on its way stops on the start frame still running backwards, so the next
+// step turns there; one that overshoots the start by more than half the
+// loop's length (in whole frames) lands on it running forwards; a shorter
+// overshoot is reflected. (The step is the one that got there: the position
+// folds as soon as the step is taken.)
+void foldPingPong(MixVoice& v)
+{
+    const int64_t ls = v.loopStart;
+    const int64_t len = v.loopLength;
+    const int64_t unrolled = ls + 2 * len;
+    if (static_cast<int64_t>(v.position >> 32) < unrolled) return;
+    const uint64_t start = static_cast<uint64_t>(ls) << 32;
+    const uint64_t end = static_cast<uint64_t>(unrolled) << 32;
+    const uint64_t over = v.position - end;
+    if (v.step > (static_cast<uint64_t>(len) << 32) + over) v.position = end - 1;
+    else if (over > static_cast<uint64_t>(len / 2) << 32) v.position = start;
+    else v.position = start + over;
+}
+
 // Folds the position back into the loop and says how the next frames are read.
 Region findRegion(MixVoice& v)
 {
@@ -97,20 +117,8 @@ Region findRegion(MixVoice& v)
             v.mirroredStart = 0;
         }
         const int64_t unrolled = ls + 2 * len;
-        if (i >= unrolled) {
-            // Back at the start (libopenmpt turns so): a step that turned at
-            // the end on its way stops on the start frame still running
-            // backwards, so the next step turns there; one that overshoots
-            // the start by more than half the loop's length (in whole frames)
-            // lands on it running forwards; a shorter overshoot is reflected.
-            const uint64_t start = static_cast<uint64_t>(ls) << 32;
-            const uint64_t end = static_cast<uint64_t>(unrolled) << 32;
-            const uint64_t over = v.position - end;
-            if (v.step > (static_cast<uint64_t>(len) << 32) + over) v.position = end - 1;
-            else if (over > static_cast<uint64_t>(len / 2) << 32) v.position = start;
-            else v.position = start + over;
-            i = static_cast<int64_t>(v.position >> 32);
-        }
+        foldPingPong(v);
+        i = static_cast<int64_t>(v.position >> 32);
         // Unrolled frames: ls .. le-1 forward, then the end frame again at le,
         // then back down from le-1 at le+1 to ls+1 at the last unrolled frame,
         // whose neighbour is ls again at the wrap (libopenmpt turns there so).
@@ -471,14 +479,23 @@ void endVoice(MixVoice& v)
     v.data = nullptr;
 }
 
-// A step from before a ping-pong loop's end to a whole frame or more past it
-// turns one frame late (the older OpenMPT turn, see lateTurn).
-void applyLateTurn(MixVoice& v)
+// After each run, whose last step alone can reach a ping-pong loop's end or
+// pass its start: with lateTurn (the older OpenMPT turn, see lateTurn) a step
+// from before the end to a whole frame or more past it turns one frame late,
+// and one that overshoots the end by the loop's length or more lands on the
+// end frame running backwards; then the position folds back at the start
+// by the step that got it there.
+void afterRun(MixVoice& v)
 {
-    if (!v.lateTurn || v.loopType != kXmPingPongLoop) return;
+    if (v.loopType != kXmPingPongLoop) return;
     const uint64_t end = static_cast<uint64_t>(v.loopStart + v.loopLength) << 32;
     const uint64_t from = v.position - v.step;
-    if (from < end && v.position >= end + (UINT64_C(1) << 32)) v.position -= UINT64_C(1) << 32;
+    if (v.lateTurn && from < end) {
+        const uint64_t unrolled = end + (static_cast<uint64_t>(v.loopLength) << 32);
+        if (v.position >= unrolled) v.position = end + (UINT64_C(1) << 32);
+        else if (v.position >= end + (UINT64_C(1) << 32)) v.position -= UINT64_C(1) << 32;
+    }
+    foldPingPong(v);
 }
 
 // A mirrored loop start ends where a pass starts within the window of the
@@ -522,8 +539,7 @@ void mixVoice(MixVoice& v, int32_t* out, int32_t frames)
             if (ramp) mixRun<-1, true>(v, r.source, out, n);
             else mixRun<-1, false>(v, r.source, out, n);
         }
-        // Only a run's last step can reach the loop's end.
-        applyLateTurn(v);
+        afterRun(v);
         if (ramp) {
             v.rampFrames -= n;
             finishRampIfDone(v);
@@ -548,7 +564,7 @@ bool mixWholeOver(MixVoice& v, int32_t* out, int32_t frames)
     if (ramp ? v.rampFrames < frames : v.gainLeft == 0 && v.gainRight == 0) return false;
     if (ramp) mixRun<1, true, true>(v, r.source, out, frames);
     else mixRun<1, false, true>(v, r.source, out, frames);
-    applyLateTurn(v);
+    afterRun(v);
     if (ramp) {
         v.rampFrames -= frames;
         finishRampIfDone(v);

@@ -22,7 +22,9 @@
 // (whole frames) lands on the start frame; one that turned at the end on its
 // way stops on the start frame and turns again on the next step. With lateTurn (modules OpenMPT wrote before 1.30.00.54, as
 // libopenmpt plays them) a step that lands a whole frame or more past the loop
-// end turns one frame later. A sample without a loop that runs out leaves its
+// end turns one frame later, and one that overshoots the end by the loop's
+// length or more lands on the end frame running backwards. A position folds
+// by the step that got it there, even when the next tick's step differs. A sample without a loop that runs out leaves its
 // last level as an offset decaying by 1/256 a frame, so it does not click; so
 // does a forward loop shorter than the step once a step from inside it lands
 // more than a loop length past its end (libopenmpt stops such a voice).
