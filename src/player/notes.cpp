@@ -68,11 +68,13 @@ int32_t offsetEnd(const XmSample* sample)
     return sample->loopType != kXmNoLoop ? sample->loopStart + sample->loopLength : sample->length;
 }
 
-void restartVoice(ReplayChannel& c, int32_t offset)
+void restartVoice(ReplayChannel& c, int32_t offset, bool pastLoopPlays = false)
 {
-    // An offset at or past the end stops the note.
+    // An offset at or past the end stops the note (past a loop's end the
+    // mixer places it where the profile lets it play on).
     const XmSample* sample = c.sample;
-    if (!sample || !sample->data || sample->length <= 0 || offset >= offsetEnd(sample)) {
+    const bool placed = pastLoopPlays && sample && sample->loopType != kXmNoLoop;
+    if (!sample || !sample->data || sample->length <= 0 || (offset >= offsetEnd(sample) && !placed)) {
         stopVoice(c);
         return;
     }
@@ -153,7 +155,7 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     if (!(c.vibratoWaveform & 4)) c.vibratoPosition = 0;
     if (!(c.tremoloWaveform & 4)) c.tremoloPosition = 0;
     // The retrigger count runs on across a note (multiRetrigFirstTick restarts it).
-    restartVoice(c, offset);
+    restartVoice(c, offset, s.profile.offsetPastLoopPlays);
     return true;
 }
 

@@ -148,6 +148,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.hardLeftPanSlide = modplugHabits && version < kHardLeftSlideVersion ? 0 : 1;
     p.loopRowCarries = modplugHabits && version < kLoopRowCarryVersion ? 0 : 1;
     p.loopWaitsForOthers = firstTickKeyOff ? 1 : 0;
+    p.offsetPastLoopPlays = firstTickKeyOff ? 1 : 0;
     p.loopBeatsBreak = modplugHabits && version < kBreakOverLoopVersion ? 1 : 0;
     p.loudGlobalVolumeIgnored =
         olderOpenmpt(version, kLoudGlobalVolumeVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 1 : 0;

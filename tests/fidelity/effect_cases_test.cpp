@@ -203,6 +203,35 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(t));
          cell(b, 0, 0, {85, 3, 0, 0, 0}); cell(b, 4, 0, {92, 3, 0, 0, 0}); cell(b, 8, 0, {96, 3, 0, 0, 0});
          cell(b, 0, 1, {80, 4, 0, 0, 0}); cell(b, 6, 1, {90, 4, 0, 0, 0}); }},
+    {"ping-pong sample started just after a forward loop wrapped reads its loop start mirrored from its end", [](XmBuild& b) {
+         b.patterns[0].rows = 2;
+         b.instruments.push_back(singleSampleInstrument(sawCycle(16, false)));
+         XmBuildSample s = sawCycle(256, false); s.loopType = 2; s.loopStart = 0; s.loopLength = 192;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {24, 3, 0, 0, 0}); cell(b, 1, 0, {1, 4, 0, 0, 0}); }},
+    {"sample offset past the loop end in an OpenMPT 1.17 module wraps into a forward loop and reflects off a ping-pong loop's end", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 8;
+         XmBuildSample f = sawCycle(300, true); f.loopStart = 50; f.loopLength = 200;
+         b.instruments.push_back(singleSampleInstrument(f));
+         XmBuildSample p = f; p.loopType = 2;
+         b.instruments.push_back(singleSampleInstrument(p));
+         cell(b, 0, 0, {C4, 3, 0, 0x9, 0x01}); cell(b, 0, 1, {C4, 4, 0, 0x9, 0x01});
+         cell(b, 4, 0, {C4, 3, 0, 0x9, 0x02}); cell(b, 4, 1, {C4, 4, 0, 0x9, 0x03}); }},
+    {"ping-pong loop from an older OpenMPT overshot by its length lands on its end frame", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.22.07.19";
+         b.linearFrequencies = false;
+         b.patterns[0].rows = 2;
+         XmBuildSample s = sawCycle(384, true); s.loopType = 2; s.loopStart = 240; s.loopLength = 144;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {82, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x20}); }},
+    {"ping-pong loop folds back at its start by the step that got there, not by the next tick's", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.22.07.19";
+         b.linearFrequencies = false;
+         b.patterns[0].rows = 2;
+         XmBuildSample s = noiseSample(240); s.loopType = 2; s.loopStart = 100; s.loopLength = 16;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {91, 3, 0, 0x1, 0x10}); }},
     {"portamento down past octave 13 in another tracker's module", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.22.03.01";
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
