@@ -349,9 +349,10 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     // A delayed note restarts the envelopes as if its number stood next to it,
     // but without one it keeps the channel's volume, panning and what a tremor
     // left; a note delay without a note plays the last note again (volume kept).
+    // Where the profile says otherwise, neither happens.
     const bool numberless = delayed && note && note != kXmKeyOff && !instrument;
     if (numberless) instrument = c.instrumentNumber;
-    const bool replayed = delayed && note == 0 && c.note && c.period;
+    const bool replayed = delayed && note == 0 && c.note && c.period && s.profile.delayReplaysNote;
     if (replayed) note = c.note;
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
@@ -376,7 +377,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         }
     }
     if (instrument && !numberless) applyInstrument(s, c, note);
-    else if (numberless || replayed) restartEnvelopes(c);
+    else if ((numberless && s.profile.delayReplaysNote) || replayed) restartEnvelopes(c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the
     // delayed note, which an instrument number's volume then overrides.)
