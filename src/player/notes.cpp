@@ -293,13 +293,6 @@ void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
     if (mute && !envelope) setChannelVolume(c, 0);
 }
 
-void takeDelayedPortaTarget(ReplayState& s, ReplayChannel& c, const XmCell& cell)
-{
-    if (cell.note < 1 || cell.note > 96 || !tonePortaOnRow(cell) || c.period == 0) return;
-    if ((cell.volume >> 4) == kVolumeColumnTonePorta && (cell.volume & 0x0F)) c.portaSpeed = (cell.volume & 0x0F) << 6;
-    setPortaTarget(s, c, cell.note);
-}
-
 void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
 {
     if (!c.sample) return;
@@ -366,8 +359,10 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         // plain note; on its first tick it only takes the note and its
         // sample, silent until a retrigger starts them.
         const bool silentChannel = c.period == 0;
-        // A note a delay plays again is no portamento target either.
-        const bool plainNote = replayed || (silentChannel && (delayed || !s.profile.silentPortaNote));
+        // A note a delay plays again is no portamento target either, nor,
+        // where the profile says so, any delayed note.
+        const bool plainNote = replayed || (delayed && s.profile.delayedNoteIgnoresPorta) ||
+                               (silentChannel && (delayed || !s.profile.silentPortaNote));
         if (tonePortaOnRow(cell) && !plainNote) {
             if (silentChannel) takeSilentNote(s, c, note, cell);
             else if (instrument && !s.profile.portaKeepsSample) portaOntoSample(s, c, note);
@@ -380,8 +375,10 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     else if ((numberless && s.profile.delayReplaysNote) || replayed) restartEnvelopes(c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the
-    // delayed note, which an instrument number's volume then overrides.)
+    // delayed note, which an instrument number's volume then overrides.) Where
+    // a delayed note ignores the tone portamento, so does it the speed.
     const uint8_t kind = cell.volume >> 4;
     const bool fineSlide = kind == kVolumeColumnFineDown || kind == kVolumeColumnFineUp;
-    if (!(delayed && fineSlide)) volumeColumnFirstTick(c, cell.volume);
+    const bool ignoredPorta = kind == kVolumeColumnTonePorta && s.profile.delayedNoteIgnoresPorta;
+    if (!(delayed && (fineSlide || ignoredPorta))) volumeColumnFirstTick(c, cell.volume);
 }
