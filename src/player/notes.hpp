@@ -18,6 +18,7 @@
 void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool delayed);
 // mute: an instrument without a volume envelope falls silent at once.
 void keyOff(const ReplayState& s, ReplayChannel& c, bool mute);
-// Restarts the sounding sample at frame 0 (E9x restarts the envelopes too; Rxy
-// lets them run on); a note taken without sounding starts at its period.
-void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes);
+// Restarts the sounding sample at frame 0 (E9x restarts the envelopes too and
+// takes an instrument named on its row; Rxy lets them run on); a note taken
+// without sounding starts at its period.
+void retrigger(ReplayState& s, ReplayChannel& c, bool e9x);
