@@ -370,11 +370,15 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
 {
     const XmCell& cell = c.cell;
     const uint8_t p = cell.parameter;
-    // On the tick a delayed note starts, the volume column's tone portamento
-    // slides from the target that note sets, after it.
-    const bool delayedNoteNow = cell.effect == kEffectExx && (p >> 4) == kEDxNoteDelay && (p & 0x0F) == tick;
-    const bool portaAfterNote = delayedNoteNow && (cell.volume >> 4) == kVolumeColumnTonePorta;
-    if (!portaAfterNote) volumeColumnLaterTick(s, c, cell.volume);
+    // Beside a note delay the volume column's tone portamento slides to the
+    // earlier target on every tick but the delayed note's, which ignores it;
+    // where the profile makes that note the target instead, it slides only
+    // from the note's tick on, after the note.
+    const bool delayRow = cell.effect == kEffectExx && (p >> 4) == kEDxNoteDelay && (p & 0x0F);
+    const bool delayedPorta = delayRow && (cell.volume >> 4) == kVolumeColumnTonePorta;
+    const bool portaAfterNote = delayedPorta && !s.profile.delayedNoteIgnoresPorta && tick >= (p & 0x0F);
+    const bool portaSkipped = delayedPorta && (s.profile.delayedNoteIgnoresPorta ? tick == (p & 0x0F) : !portaAfterNote);
+    if (!portaAfterNote && !portaSkipped) volumeColumnLaterTick(s, c, cell.volume);
     switch (cell.effect) {
         case kEffect0xx: arpeggio(s, c, p, tick); break;
         case kEffect1xx: portaUp(s, c, c.portaUpSpeed << 2); break;

@@ -295,24 +295,33 @@ void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
     if (mute && !envelope) setChannelVolume(c, 0);
 }
 
-void takeDelayedPortaTarget(ReplayState& s, ReplayChannel& c, const XmCell& cell)
+void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
 {
-    if (cell.note < 1 || cell.note > 96 || !tonePortaOnRow(cell) || c.period == 0) return;
-    if ((cell.volume >> 4) == kVolumeColumnTonePorta && (cell.volume & 0x0F)) c.portaSpeed = (cell.volume & 0x0F) << 6;
-    setPortaTarget(s, c, cell.note);
-}
-
-void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
-{
-    if (!c.sample) return;
+    // A note that found no sample (none named yet, or an empty instrument)
+    // starts again as such a note: nothing sounds, and until a note with a
+    // number comes, neither do the notes without one.
+    if (!c.sample) {
+        if (c.note) c.emptyInstrumentNote = 1;
+        return;
+    }
     if (c.note) {
         // The note starts again as a note without a number does: with the
         // sample the sounding instrument's keymap gives it (where it gives
         // one) and that sample's finetune, at the note's own period. Slides
         // since it started are undone, a tone portamento's target (which kept
         // the old sample) sounds at once, a note taken silently
-        // (takeSilentNote) sounds.
+        // (takeSilentNote) sounds. E9x takes an instrument named on its row
+        // (alone) from then on; Rxy keeps the sounding one.
+        const XmInstrument* named = e9x && c.cell.instrument ? instrumentFor(s, c.instrumentNumber) : nullptr;
+        if (named) c.instrument = named;
         const XmInstrument* instrument = c.instrument;
+        if (named && (named->sampleCount == 0 || named->sampleForNote[c.note - 1] >= named->sampleCount)) {
+            // One that holds no sample for the note plays it as such a note does.
+            c.sample = nullptr;
+            c.emptyInstrumentNote = 1;
+            stopVoice(c);
+            return;
+        }
         if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[c.note - 1] < instrument->sampleCount)
             c.sample = &instrument->samples[instrument->sampleForNote[c.note - 1]];
         c.finetune = c.sample->finetune;
@@ -321,8 +330,8 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
         c.outPeriod = period;
         c.portaSinceNote = 0;
     }
-    if (restartEnvelopes) {
-        // E9x starts the auto-vibrato over as well.
+    if (e9x) {
+        // E9x starts the envelopes and the auto-vibrato over as well.
         startEnvelope(c.volumeEnvelope);
         startEnvelope(c.panningEnvelope);
         c.autoVibratoPosition = 0;
@@ -350,11 +359,17 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     else if (instrument) c.instrumentNumber = instrument;
     // A delayed note restarts the envelopes as if its number stood next to it,
     // but without one it keeps the channel's volume, panning and what a tremor
-    // left; a note delay without a note plays the last note again (volume kept).
+    // left; a note delay without a note plays the last note again (volume kept),
+    // also one that found no sample, but not one a tone portamento took
+    // silently. Where the profile says otherwise, neither happens.
     const bool numberless = delayed && note && note != kXmKeyOff && !instrument;
     if (numberless) instrument = c.instrumentNumber;
-    const bool replayed = delayed && note == 0 && c.note && c.period;
+    const bool replayed = delayed && note == 0 && c.note && (c.period || !c.sample) && s.profile.delayReplaysNote;
     if (replayed) note = c.note;
+    // A number beside such a delay sets the volume and panning of the sample
+    // sounding before the note plays again with the number's own sample.
+    const bool numberFirst = replayed && instrument;
+    if (numberFirst) applyInstrument(s, c, note);
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
@@ -367,8 +382,10 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         // plain note; on its first tick it only takes the note and its
         // sample, silent until a retrigger starts them.
         const bool silentChannel = c.period == 0;
-        // A note a delay plays again is no portamento target either.
-        const bool plainNote = replayed || (silentChannel && (delayed || !s.profile.silentPortaNote));
+        // A note a delay plays again is no portamento target either, nor,
+        // where the profile says so, any delayed note.
+        const bool plainNote = replayed || (delayed && s.profile.delayedNoteIgnoresPorta) ||
+                               (silentChannel && (delayed || !s.profile.silentPortaNote));
         if (tonePortaOnRow(cell) && !plainNote) {
             if (silentChannel) takeSilentNote(s, c, note, cell);
             else if (instrument && !s.profile.portaKeepsSample) portaOntoSample(s, c, note);
@@ -377,12 +394,14 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             playNote(s, c, note, numberless ? 0 : instrument, cell);
         }
     }
-    if (instrument && !numberless) applyInstrument(s, c, note);
-    else if (numberless || replayed) restartEnvelopes(c);
+    if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note);
+    else if ((numberless && s.profile.delayReplaysNote) || replayed) restartEnvelopes(c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the
-    // delayed note, which an instrument number's volume then overrides.)
+    // delayed note, which an instrument number's volume then overrides.) Where
+    // a delayed note ignores the tone portamento, so does it the speed.
     const uint8_t kind = cell.volume >> 4;
     const bool fineSlide = kind == kVolumeColumnFineDown || kind == kVolumeColumnFineUp;
-    if (!(delayed && fineSlide)) volumeColumnFirstTick(c, cell.volume);
+    const bool ignoredPorta = kind == kVolumeColumnTonePorta && s.profile.delayedNoteIgnoresPorta;
+    if (!(delayed && (fineSlide || ignoredPorta))) volumeColumnFirstTick(c, cell.volume);
 }

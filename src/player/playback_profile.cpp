@@ -138,6 +138,8 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.keyOffNumberSetsVolume = p.numberSetsPanning;
     p.keyOffNumberKeepsVolume = !p.numberSetsPanning && !olderOpenmpt(version, kKeyOffNumberVolumeVersion) ? 1 : 0;
     p.ft2MultiRetrig = p.ft2Arpeggio;
+    p.delayReplaysNote = p.ft2Arpeggio;
+    p.delayedNoteIgnoresPorta = p.ft2Arpeggio;
     p.instrumentResetsTremor =
         olderOpenmpt(version, kTremorResetVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 0 : 1;
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;

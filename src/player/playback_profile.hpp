@@ -53,6 +53,12 @@ struct PlaybackProfile {
     uint8_t ft2MultiRetrig;             // Rxy counts the row's first tick only as FT2 does and sets the
                                         // volume column's volume or panning again at each retrigger (not
                                         // OpenMPT before 1.18: the first tick always counts, nothing is set)
+    uint8_t delayReplaysNote;           // a note delay without a note plays the last note again, and a
+                                        // delayed note without a number restarts the envelopes, as in FT2
+                                        // (not OpenMPT before 1.18: neither happens)
+    uint8_t delayedNoteIgnoresPorta;    // a delayed note beside the volume column's tone portamento plays as
+                                        // a plain note and nothing slides, as FT2's modules play (not OpenMPT
+                                        // before 1.18: the note becomes the target, sliding from its tick)
     uint8_t instrumentResetsTremor;     // a note with an instrument number starts the tremor afresh, as in
                                         // FT2 (not OpenMPT from 1.17.03.02 to before 1.20.01.11: its count
                                         // and mute run on to a row without a tremor)

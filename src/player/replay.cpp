@@ -21,7 +21,6 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     c.cell = cell;
     const bool delay = cell.effect == kEffectExx && (cell.parameter >> 4) == kEDxNoteDelay && (cell.parameter & 0xF);
     if (!delay) processNote(s, c, cell, false);
-    if (delay) takeDelayedPortaTarget(s, c, cell);
     if (tonePortaOnRow(cell)) c.portaSinceNote = 1;
     effectFirstTick(s, c, cell);
     // A row without a vibrato sounds the plain period again.

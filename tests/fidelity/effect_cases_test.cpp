@@ -517,9 +517,38 @@ const EffectCase kCases[] = {
          looped.volumeEnvelope.loopEnd = 4;
          b.instruments.push_back(looped);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {0, 0, 0, 0x15, 17}); }},
-    {"tone portamento next to a note delay slides to its target from the row's second tick", [](XmBuild& b) {
+    {"delayed notes beside volume-column tone portamentos, and a note delay without a note after a tone portamento", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0xF2, 0xE, 0xD4}); cell(b, 6, 0, {C4, 0, 0xF2, 0xE, 0xD2});
          cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 8, 1, {C5, 0, 0, 0x3, 0x08}); cell(b, 9, 1, {G4, 0, 0, 0x3, 0x00}); cell(b, 9, 0, {0, 0, 0, 0xE, 0xD3}); }},
+    {"delayed note beside a volume-column tone portamento plays as a plain note, the portamento sliding on to the earlier target after it at the earlier speed", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(200, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {C5, 0, 0, 0x3, 0x02}); cell(b, 2, 0, {E4, 0, 0xF8, 0xE, 0xD2});
+         cell(b, 3, 0, {0, 0, 0, 0x3, 0x00}); cell(b, 5, 0, {G4, 0, 0xF4, 0xE, 0xD7});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 4, 1, {C3, 0, 0xFC, 0xE, 0xD1}); }},
+    {"delayed note beside a volume-column tone portamento in an OpenMPT module before 1.18 becomes the target from its tick", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0xF1, 0xE, 0xD4}); cell(b, 4, 0, {C4, 0, 0xF2, 0xE, 0xD7}); }},
+    {"retrigger of a note that found no sample plays nothing, nor do the notes without a number after it", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 0, 0, 0, 0}); cell(b, 1, 0, {0, 1, 0, 0x1B, 0x00}); cell(b, 2, 0, {E4, 0, 0, 0, 0});
+         cell(b, 4, 0, {G4, 1, 0, 0, 0});
+         cell(b, 0, 1, {C4, 0, 0, 0, 0}); cell(b, 1, 1, {0, 1, 0, 0xE, 0x93}); cell(b, 2, 1, {E4, 0, 0, 0, 0});
+         cell(b, 4, 1, {0, 0, 0, 0xE, 0x92}); }},
+    {"note delay without a note after a note that found no sample plays it with the instrument named since", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 0, 0, 0, 0}); cell(b, 1, 0, {0, 1, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {C4, 0, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0xE, 0xD2}); }},
+    {"number beside a note delay without a note sets the sounding sample's volume before the note plays again with the number's sample", [](XmBuild& b) {
+         XmBuildSample quiet = sawCycle(200, true); quiet.volume = 20; quiet.panning = 40;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         cell(b, 0, 0, {C4, 1, 0x30, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 2, 1, {0, 1, 0, 0xE, 0xD3}); }},
+    {"E9x beside an instrument number alone retriggers with that instrument's sample (none from an empty one), Rxy with the sounding one", [](XmBuild& b) {
+         XmBuildSample quiet = sawCycle(200, true); quiet.volume = 20;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         b.instruments.push_back(XmBuildInstrument{});
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0xE, 0x93}); cell(b, 3, 0, {0, 0, 0, 0x1B, 0x02});
+         cell(b, 5, 0, {E4, 1, 0, 0, 0}); cell(b, 6, 0, {0, 4, 0, 0xE, 0x92}); cell(b, 7, 0, {G4, 0, 0, 0, 0});
+         cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 3, 0, 0x1B, 0x03}); }},
     {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 8000;
@@ -584,6 +613,14 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xC, 0x20}); cell(b, 4, 0, {E4, 0, 0, 0xE, 0xD2});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x13}); cell(b, 2, 1, {C4, 0, 0, 0xE, 0xD3});
          cell(b, 4, 1, {G4, 1, 0, 0xE, 0xD2}); }},
+    {"note delay in an OpenMPT module before 1.18: without a note it plays nothing again, without a number it leaves the envelopes running", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xC, 0x20}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD2});
+         cell(b, 5, 0, {E4, 0, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0xE, 0xD3}); }},
     {"multi-retrigger count runs on across an instrument number on another row", [](XmBuild& b) {
          XmBuildSample s = sawCycle(192, false); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
