@@ -668,6 +668,33 @@ const EffectCase kCases[] = {
          cell(b, 4, 0, {E4, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 1, 0x20, 0, 0}); cell(b, 1, 1, {0, 3, 0, 0, 0}); cell(b, 2, 1, {G4, 0, 0xF4, 0, 0});
          cell(b, 5, 1, {C4, 0, 0, 0, 0}); }},
+    {"arpeggio takes a period off its semitone to the semitone on every tick but the base note's, also for a nibble of 0", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0xE, 0x25}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x40}); cell(b, 2, 0, {0, 0, 0, 0x0, 0x04});
+         cell(b, 3, 0, {0, 0, 0, 0x1, 0x03}); cell(b, 4, 0, {0, 0, 0, 0x0, 0x37});
+         cell(b, 0, 1, {E4, 1, 0x30, 0x2, 0x02}); cell(b, 1, 1, {0, 0, 0, 0x0, 0x0C}); }},
+    {"arpeggio from C-0 or below steps from an octave under C-0", [](XmBuild& b) {
+         // A short cycle, so that C-0's pitch is still heard.
+         b.instruments.push_back(singleSampleInstrument(sawCycle(4, true)));
+         cell(b, 0, 0, {1, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x0, 0xFD}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x08});
+         cell(b, 3, 0, {0, 0, 0, 0x0, 0x4E}); cell(b, 4, 0, {0, 0, 0, 0x0, 0xC2});
+         cell(b, 0, 1, {2, 3, 0x30, 0xE, 0x28}); cell(b, 1, 1, {0, 0, 0, 0x0, 0xF4}); }},
+    {"arpeggio in an OpenMPT module before 1.18 steps from the channel's note, wherever slides took the period", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.instruments.push_back(singleSampleInstrument(sawCycle(4, true)));
+         cell(b, 0, 0, {2, 3, 0, 0x2, 0x08}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x4F}); cell(b, 2, 0, {0, 0, 0, 0x0, 0x40});
+         cell(b, 3, 0, {C4, 3, 0, 0xE, 0x28}); cell(b, 4, 0, {0, 0, 0, 0x0, 0x44}); cell(b, 5, 0, {0, 0, 0, 0x1, 0x10});
+         cell(b, 6, 0, {0, 0, 0, 0x0, 0x37}); }},
+    {"amiga semitone boundary of arpeggio and glissando: the lower note's period half a semitone up", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         XmBuildSample up = sawCycle(32, true); up.finetune = 120;
+         XmBuildSample flat = sawCycle(32, true); flat.finetune = -64;
+         b.instruments.push_back(singleSampleInstrument(up));
+         b.instruments.push_back(singleSampleInstrument(flat));
+         cell(b, 0, 0, {C5, 3, 0, 0xE, 0x2C}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x40}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x29});
+         cell(b, 3, 0, {0, 0, 0, 0x0, 0x04}); cell(b, 4, 0, {C5, 3, 0, 0xE, 0x31}); cell(b, 5, 0, {49, 0, 0, 0x3, 0x02});
+         cell(b, 6, 0, {0, 0, 0, 0x3, 0x00}); cell(b, 8, 0, {0, 0, 0, 0x0, 0x30});
+         cell(b, 0, 1, {C5, 4, 0x30, 0xE, 0x26}); cell(b, 1, 1, {0, 0, 0, 0x0, 0x40}); cell(b, 2, 1, {0, 0, 0, 0x21, 0x21});
+         cell(b, 3, 1, {0, 0, 0, 0x0, 0x40}); }},
     {"glissando rounds every period to the semitone once a tone portamento has come since the note", [](XmBuild& b) {
          // Channel 0: glissando, a portamento part of the way, then slides and a
          // vibrato round their centre; a new note ends it. Channel 1: a
