@@ -109,7 +109,16 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     }
     const XmInstrument* ins = c.instrument;
     int32_t panning = c.panning;
+    const bool releasedNow = c.keyOffLate != 0;
+    const bool envelopeEnded = c.volumeEnvelope.stopped != 0;
     const int32_t envelopeVolume = ins ? advanceEnvelopes(s, c, *ins, panning) : 64;
+    // A fadeout volume never set (a number beside a tone portamento note
+    // taken silently leaves it) silences a released note at once where the
+    // instrument fades, else from the tick after the key-off once its volume
+    // envelope had come to its end before the tick, as the reference plays it.
+    const bool holdsUnsetFade =
+        c.fadeoutVolume == 0 && ins && ins->fadeout == 0 && (releasedNow || !envelopeEnded);
+    const int32_t fade = c.fading && !holdsUnsetFade ? c.fadeoutVolume : 32768;
     const int32_t period = ins ? autoVibratoPeriod(c, *ins, c.outPeriod) : c.outPeriod;
     // The frequency table and the wrap are the song's: the step changes only with the period.
     if (period != o.stepPeriod) {
@@ -119,7 +128,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     // A tremor's silence outlasts volume commands until an instrument number
     // ends it (as libopenmpt plays it).
     const double volume = (c.tremorMuted ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 64.0) *
-                          ((c.fading ? c.fadeoutVolume : 32768) / 32768.0) * (s.globalVolume / 64.0) * s.profile.mixScale;
+                          (fade / 32768.0) * (s.globalVolume / 64.0) * s.profile.mixScale;
     voiceGain(volume, panning, static_cast<PanLaw>(s.profile.panLaw), o.gainLeft, o.gainRight);
     o.quickRamp = c.volumeSet;
     c.volumeSet = 0;

@@ -17,8 +17,7 @@ constexpr uint32_t kExactTurnVersion = 0x01300054u;
 // From this version on a lone instrument number presses the key again and
 // the tremolo ramp follows the vibrato's position, as in FT2.
 constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
-// From this version on arpeggio counts ticks as FT2 does, a tone portamento
-// on a channel that has sounded nothing stays silent, and Rxy plays as in FT2.
+// From this version on arpeggio counts ticks as FT2 does and Rxy plays as in FT2.
 constexpr uint32_t kFt2ArpeggioVersion = 0x01180000u;
 // From this version on a tone portamento keeps the sample sounding.
 constexpr uint32_t kPortaSampleVersion = 0x01190000u;
@@ -36,8 +35,9 @@ constexpr uint32_t kKeyOffNumberVolumeVersion = 0x01170302u;
 // From this version on a note the relative note takes out of range is ignored.
 constexpr uint32_t kNoteRangeVersion = 0x01200062u;
 // From this version until kTremorRunsOnVersion, and in old ModPlug's
-// modules, Kxx keys off on the row's first tick and panning slides take
-// steps of 4; until kHardLeftSlideVersion the volume column's slide left by
+// modules, Kxx keys off on the row's first tick, panning slides take
+// steps of 4 and a tone portamento note plays on a channel that has sounded
+// none or whose sample has run out; until kHardLeftSlideVersion the volume column's slide left by
 // 0 does nothing. (Older versions' names play these as FT2 does.)
 constexpr uint32_t kFirstTickKeyOffVersion = 0x01170246u;
 constexpr uint32_t kHardLeftSlideVersion = 0x01180100u;
@@ -132,7 +132,6 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.panSustainSurvivesKeyOff = olderOpenmpt(version, kPanSustainVersion) ? 0 : 1;
     p.tremoloRampFollowsVibrato = olderOpenmpt(version, kKeyOffFadeVersion) ? 0 : 1;
     p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;
-    p.silentPortaNote = p.ft2Arpeggio;
     p.keyOffNumberStopsNote = p.ft2Arpeggio;
     p.numberSetsPanning = olderOpenmpt(version, kNumberPanningVersion) ? 0 : 1;
     p.keyOffNumberSetsVolume = p.numberSetsPanning;
@@ -146,6 +145,8 @@ PlaybackProfile playbackProfileFor(const Song& song)
     const bool modplugHabits = version == kOldModplugVersion || version >= kFirstTickKeyOffVersion;
     const bool firstTickKeyOff = modplugHabits && version < kTremorRunsOnVersion;
     p.firstTickKeyOffEffect = firstTickKeyOff ? 1 : 0;
+    p.silentPortaNote = firstTickKeyOff ? 0 : 1;
+    p.portaRestartsEndedNote = firstTickKeyOff ? 1 : 0;
     p.panSlideStep = firstTickKeyOff ? 4 : 1;
     p.hardLeftPanSlide = modplugHabits && version < kHardLeftSlideVersion ? 0 : 1;
     p.loopRowCarries = modplugHabits && version < kLoopRowCarryVersion ? 0 : 1;

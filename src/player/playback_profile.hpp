@@ -41,7 +41,10 @@ struct PlaybackProfile {
     uint8_t portaKeepsSample;           // a tone portamento with an instrument number keeps the sample
                                         // sounding, as in FT2 (not OpenMPT before 1.19: the new one starts)
     uint8_t silentPortaNote;            // a tone portamento note on a channel that has sounded none
-                                        // stays silent, as in FT2 (not OpenMPT before 1.18: it plays)
+                                        // stays silent, as in FT2 (not where Kxx keys off on the first
+                                        // tick: it plays, keeping the channel's finetune)
+    uint8_t portaRestartsEndedNote;     // a tone portamento note onto a sample that has run out starts it
+                                        // again at the period reached (where Kxx keys off on the first tick)
     uint8_t numberSetsPanning;          // an instrument number without a note sets its sample's panning, as in
                                         // FT2 (not OpenMPT before 1.20.00.36: only a note with a number does)
     uint8_t keyOffNumberSetsVolume;     // a number beside a key-off sets its sample's volume and panning, as in

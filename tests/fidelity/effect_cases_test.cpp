@@ -490,7 +490,7 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); cell(b, 8, 0, {kKeyOff, 0, 0, 0, 0});
          cell(b, 13, 0, {E4, 0, 0, 0, 0}); cell(b, 17, 0, {kKeyOff, 0, 0, 0, 0}); }},
-    {"tone portamento on a silent channel in an OpenMPT module before 1.18 plays the note", [](XmBuild& b) {
+    {"tone portamento on a silent channel in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 plays the note", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 1, 0, {C5, 1, 0, 0x3, 0x11}); cell(b, 3, 1, {C4, 1, 0xF4, 0, 0}); cell(b, 6, 0, {C4, 0, 0, 0x3, 0x08}); }},
     {"tone portamento onto another instrument in an OpenMPT module before 1.19 starts its sample", [](XmBuild& b) {
@@ -734,6 +734,33 @@ const EffectCase kCases[] = {
          cell(b, 4, 0, {E4, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 1, 0x20, 0, 0}); cell(b, 1, 1, {0, 3, 0, 0, 0}); cell(b, 2, 1, {G4, 0, 0xF4, 0, 0});
          cell(b, 5, 1, {C4, 0, 0, 0, 0}); }},
+    {"arpeggio takes a period off its semitone to the semitone on every tick but the base note's, also for a nibble of 0", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0xE, 0x25}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x40}); cell(b, 2, 0, {0, 0, 0, 0x0, 0x04});
+         cell(b, 3, 0, {0, 0, 0, 0x1, 0x03}); cell(b, 4, 0, {0, 0, 0, 0x0, 0x37});
+         cell(b, 0, 1, {E4, 1, 0x30, 0x2, 0x02}); cell(b, 1, 1, {0, 0, 0, 0x0, 0x0C}); }},
+    {"arpeggio from C-0 or below steps from an octave under C-0", [](XmBuild& b) {
+         // A short cycle, so that C-0's pitch is still heard.
+         b.instruments.push_back(singleSampleInstrument(sawCycle(4, true)));
+         cell(b, 0, 0, {1, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x0, 0xFD}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x08});
+         cell(b, 3, 0, {0, 0, 0, 0x0, 0x4E}); cell(b, 4, 0, {0, 0, 0, 0x0, 0xC2});
+         cell(b, 0, 1, {2, 3, 0x30, 0xE, 0x28}); cell(b, 1, 1, {0, 0, 0, 0x0, 0xF4}); }},
+    {"arpeggio in an OpenMPT module before 1.18 steps from the channel's note, wherever slides took the period", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.instruments.push_back(singleSampleInstrument(sawCycle(4, true)));
+         cell(b, 0, 0, {2, 3, 0, 0x2, 0x08}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x4F}); cell(b, 2, 0, {0, 0, 0, 0x0, 0x40});
+         cell(b, 3, 0, {C4, 3, 0, 0xE, 0x28}); cell(b, 4, 0, {0, 0, 0, 0x0, 0x44}); cell(b, 5, 0, {0, 0, 0, 0x1, 0x10});
+         cell(b, 6, 0, {0, 0, 0, 0x0, 0x37}); }},
+    {"amiga semitone boundary of arpeggio and glissando: the lower note's period half a semitone up", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         XmBuildSample up = sawCycle(32, true); up.finetune = 120;
+         XmBuildSample flat = sawCycle(32, true); flat.finetune = -64;
+         b.instruments.push_back(singleSampleInstrument(up));
+         b.instruments.push_back(singleSampleInstrument(flat));
+         cell(b, 0, 0, {C5, 3, 0, 0xE, 0x2C}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x40}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x29});
+         cell(b, 3, 0, {0, 0, 0, 0x0, 0x04}); cell(b, 4, 0, {C5, 3, 0, 0xE, 0x31}); cell(b, 5, 0, {49, 0, 0, 0x3, 0x02});
+         cell(b, 6, 0, {0, 0, 0, 0x3, 0x00}); cell(b, 8, 0, {0, 0, 0, 0x0, 0x30});
+         cell(b, 0, 1, {C5, 4, 0x30, 0xE, 0x26}); cell(b, 1, 1, {0, 0, 0, 0x0, 0x40}); cell(b, 2, 1, {0, 0, 0, 0x21, 0x21});
+         cell(b, 3, 1, {0, 0, 0, 0x0, 0x40}); }},
     {"glissando rounds every period to the semitone once a tone portamento has come since the note", [](XmBuild& b) {
          // Channel 0: glissando, a portamento part of the way, then slides and a
          // vibrato round their centre; a new note ends it. Channel 1: a
@@ -743,6 +770,46 @@ const EffectCase kCases[] = {
          cell(b, 6, 0, {G4, 0, 0, 0, 0}); cell(b, 7, 0, {0, 0, 0, 0x1, 0x03});
          cell(b, 0, 1, {E4, 1, 0x30, 0, 0}); cell(b, 1, 1, {C4, 0, 0, 0x3, 0x03}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x31});
          cell(b, 3, 1, {0, 0, 0, 0x2, 0x02}); cell(b, 4, 1, {0, 0, 0, 0xE, 0x93}); cell(b, 5, 1, {0, 0, 0, 0x2, 0x02}); }},
+    {"tone portamento on a silent channel in an OpenMPT module from 1.17.03.02 stays silent, as in FT2", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.03.02";
+         cell(b, 1, 0, {C5, 1, 0, 0x3, 0x11}); cell(b, 3, 1, {C4, 1, 0xF4, 0, 0}); cell(b, 6, 0, {C4, 0, 0, 0x3, 0x08}); }},
+    {"tone portamento note played on a silent channel in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 keeps the channel's finetune", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         XmBuildSample flat = sawCycle(64, true); flat.finetune = -64;
+         b.instruments.push_back(singleSampleInstrument(flat));
+         cell(b, 0, 0, {C4, 3, 0, 0x3, 0x00}); cell(b, 4, 0, {E4, 0, 0, 0x3, 0x04}); cell(b, 14, 0, {C4, 0, 0, 0, 0}); }},
+    {"tone portamento note in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 starts a sample that has run out again at the period reached", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.instruments.push_back(singleSampleInstrument(noiseSample(2000)));
+         cell(b, 0, 0, {C5, 3, 0, 0, 0}); cell(b, 4, 0, {G4, 0, 0, 0x3, 0x08}); cell(b, 8, 0, {C4, 0, 0xF2, 0, 0});
+         cell(b, 12, 0, {E4, 0, 0, 0x5, 0x00}); }},
+    {"tone portamento with the sounding instrument's number in an OpenMPT module before 1.19 keeps its sample, at the volume of the one the keymap gives the note", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.18.00.00";
+         XmBuildInstrument keyed = singleSampleInstrument(sawCycle(64, true));
+         XmBuildSample quiet = squareCycle(32, true); quiet.volume = 30; quiet.panning = 40;
+         keyed.samples.push_back(quiet);
+         for (int k = C5 - 1; k < 96; ++k) keyed.sampleForNote[k] = 1;
+         b.instruments.push_back(keyed);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {C5, 3, 0, 0x3, 0x08}); cell(b, 6, 0, {E4, 3, 0, 0x3, 0x08}); }},
+    {"tone portamento note taken silently after an instrument named alone gives the notes after it its own sample's volume and panning", [](XmBuild& b) {
+         XmBuildInstrument keyed = singleSampleInstrument(sawCycle(64, true));
+         XmBuildSample quiet = sawCycle(64, true); quiet.volume = 20; quiet.panning = 0;
+         keyed.samples.push_back(quiet);
+         for (int k = C5 - 1; k < 96; ++k) keyed.sampleForNote[k] = 1;
+         b.instruments.push_back(keyed);
+         cell(b, 0, 0, {0, 3, 0, 0, 0}); cell(b, 1, 0, {C5, 0, 0, 0x3, 0x00}); cell(b, 3, 0, {C4, 0, 0, 0, 0}); }},
+    {"number beside a tone portamento note taken silently names no instrument: a key-off then silences the notes after it", [](XmBuild& b) {
+         // Channel 0: a one-point volume envelope without fadeout; the key-off
+         // silences from the tick after it. Channel 1: after an instrument
+         // without samples, notes without a number stay silent.
+         XmBuildInstrument flat = singleSampleInstrument(sawCycle(64, true));
+         flat.volumeEnvelope.points = {{0, 34}};
+         flat.volumeEnvelope.flags = 1;
+         b.instruments.push_back(flat);
+         b.instruments.push_back(XmBuildInstrument{});
+         cell(b, 0, 0, {C5, 3, 0, 0x3, 0x00}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 5, 0, {E4, 0, 0, 0, 0}); cell(b, 8, 0, {G4, 3, 0, 0, 0});
+         cell(b, 0, 1, {E4, 4, 0, 0, 0}); cell(b, 1, 1, {C5, 1, 0x30, 0x3, 0x00}); cell(b, 3, 1, {G4, 0, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
