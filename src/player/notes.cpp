@@ -382,5 +382,5 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     // delayed note, which an instrument number's volume then overrides.)
     const uint8_t kind = cell.volume >> 4;
     const bool fineSlide = kind == kVolumeColumnFineDown || kind == kVolumeColumnFineUp;
-    if (!(delayed && fineSlide)) volumeColumnFirstTick(c, cell.volume);
+    if (!(delayed && fineSlide)) volumeColumnFirstTick(s, c, cell.volume);
 }

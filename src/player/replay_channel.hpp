@@ -67,6 +67,7 @@ struct ReplayChannel {
     uint8_t tremoloSpeed, tremoloDepth, tremoloPosition, tremoloWaveform;
     uint8_t glissando;
     uint8_t portaSinceNote;         // a tone portamento row came since the note started: glissando rounds what sounds
+    uint8_t volumeColumnMemory;     // last parameter of a volume-column slide (where the profile recalls it)
     uint8_t volumeSet;              // this tick set (not slid) the volume or panning
     int32_t vibratoOffset;
     int32_t loopRow;                // E60

@@ -613,9 +613,16 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 0, 0, {C4, 1, 0xD3, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x19, 0x20}); cell(b, 2, 0, {0, 0, 0, 0x19, 0x00});
          cell(b, 4, 0, {0, 0, 0xE5, 0, 0}); cell(b, 0, 1, {G4, 1, 0x30, 0x19, 0x04}); }},
-    {"volume column's slide left by 0 in an OpenMPT module before 1.18.01.00 does nothing", [](XmBuild& b) {
+    {"volume column's slides by 0 in an OpenMPT module before 1.18.01.00 recall its last parameter, else the effect column's memory", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.18.00.00";
-         cell(b, 0, 0, {C4, 1, 0xD0, 0, 0}); cell(b, 0, 1, {G4, 1, 0x30, 0x8, 0xC0}); cell(b, 2, 1, {0, 0, 0xD0, 0, 0}); }},
+         cell(b, 0, 0, {C4, 1, 0xD0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x19, 0x30}); cell(b, 2, 0, {0, 0, 0xD0, 0, 0});
+         cell(b, 3, 0, {0, 0, 0xD2, 0, 0}); cell(b, 4, 0, {0, 0, 0xE0, 0, 0}); cell(b, 5, 0, {0, 0, 0, 0x19, 0x00});
+         cell(b, 0, 1, {G4, 1, 0x30, 0x8, 0xC0}); cell(b, 1, 1, {0, 0, 0, 0xA, 0x02}); cell(b, 2, 1, {0, 0, 0x70, 0, 0});
+         cell(b, 3, 1, {0, 0, 0x63, 0, 0}); cell(b, 4, 1, {0, 0, 0x70, 0, 0}); cell(b, 5, 1, {0, 0, 0, 0xA, 0x00}); }},
+    {"volume column's volume slide sets the effect column's volume slide memory", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x40, 0, 0}); cell(b, 1, 0, {0, 0, 0x63, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00});
+         cell(b, 3, 0, {0, 0, 0x72, 0x6, 0x00}); cell(b, 4, 0, {0, 0, 0, 0xA, 0x00});
+         cell(b, 0, 1, {G4, 1, 0x30, 0, 0}); cell(b, 1, 1, {0, 0, 0x64, 0xA, 0x00}); }},
     {"Gxx above 64 in an OpenMPT module from 1.17.03.02 to before 1.24.02.02 is ignored", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.20.00.39";
          cell(b, 0, 0, {C4, 1, 0, 0x10, 0x20}); cell(b, 2, 0, {0, 0, 0, 0x10, 0x41}); cell(b, 4, 0, {0, 0, 0, 0x10, 0x10});
