@@ -264,6 +264,11 @@ void takeMemories(ReplayChannel& c, const XmCell& cell)
 
 }  // namespace
 
+bool tremorSilences(const ReplayState& s, const ReplayChannel& c)
+{
+    return c.tremorMuted && (s.profile.tremorMuteLasts || c.cell.effect == kEffectTxx);
+}
+
 void doVolumeSlide(ReplayChannel& c)
 {
     const uint8_t p = c.volumeSlideSpeed;
@@ -399,7 +404,11 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
             break;
         case kEffectPxx: doPanningSlide(s, c); break;
         case kEffectRxx: multiRetrig(s, c); break;
-        case kEffectTxx: tremor(c); break;
+        // The reference counts a tremor only while the channel plays its
+        // sample: one run out, stopped or never started holds the count.
+        case kEffectTxx:
+            if (c.sampleRunning) tremor(c);
+            break;
         default: break;
     }
     if (portaAfterNote) volumeColumnLaterTick(s, c, cell.volume);

@@ -33,3 +33,7 @@ void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance);
 void doVolumeSlide(ReplayChannel& c);
 // One step of a panning slide by the channel's Pxy memory.
 void doPanningSlide(const ReplayState& s, ReplayChannel& c);
+// Whether a tremor's mute silences the channel now: until an instrument
+// number ends it, or where the profile says so on rows with a tremor only
+// (its count and mute wait over the rows between).
+bool tremorSilences(const ReplayState& s, const ReplayChannel& c);

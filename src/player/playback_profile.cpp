@@ -24,7 +24,9 @@ constexpr uint32_t kFt2ArpeggioVersion = 0x01180000u;
 constexpr uint32_t kPortaSampleVersion = 0x01190000u;
 // From this version on a panning envelope holds its sustain through a key-off.
 constexpr uint32_t kPanSustainVersion = 0x01280009u;
-// Between these versions an instrument number leaves the tremor running.
+// Between these versions an instrument number leaves the tremor running;
+// before the second, back to old ModPlug's habits, a tremor's mute ends with
+// its rows.
 constexpr uint32_t kTremorRunsOnVersion = 0x01170302u;
 constexpr uint32_t kTremorResetVersion = 0x01200111u;
 // From this version on an instrument number without a note sets the
@@ -144,6 +146,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;
     const bool modplugHabits = version == kOldModplugVersion || version >= kFirstTickKeyOffVersion;
     const bool firstTickKeyOff = modplugHabits && version < kTremorRunsOnVersion;
+    p.tremorMuteLasts = modplugHabits && version < kTremorResetVersion ? 0 : 1;
     p.firstTickKeyOffEffect = firstTickKeyOff ? 1 : 0;
     p.panSlideStep = firstTickKeyOff ? 4 : 1;
     p.volumeColumnSlidesRecall = modplugHabits && version < kHardLeftSlideVersion ? 1 : 0;

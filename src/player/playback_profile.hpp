@@ -56,6 +56,9 @@ struct PlaybackProfile {
     uint8_t instrumentResetsTremor;     // a note with an instrument number starts the tremor afresh, as in
                                         // FT2 (not OpenMPT from 1.17.03.02 to before 1.20.01.11: its count
                                         // and mute run on to a row without a tremor)
+    uint8_t tremorMuteLasts;            // what a tremor muted stays silent after its rows until a volume
+                                        // command, as in FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to
+                                        // before 1.20.01.11: a row without a tremor sounds again)
     uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
                                         // (not OpenMPT before 1.27.00.49)
     uint8_t firstTickKeyOffEffect;      // Kxx lets the key go on the row's first tick, whatever its tick,

@@ -140,6 +140,14 @@ const EffectCase kCases[] = {
          for (int r = 0; r < 4; ++r) cell(b, r, 0, {C4, 1, 0, 0x1D, 0x00});
          cell(b, 4, 0, {C4, 1, 0, 0x1D, 0x12}); cell(b, 5, 0, {C4, 0, 0, 0x1D, 0x00}); cell(b, 6, 0, {0, 1, 0, 0x1D, 0x00});
          cell(b, 7, 0, {C4, 1, 0, 0, 0}); }},
+    {"tremor counts only while the channel's sample plays", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(400, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {85, 3, 0, 0x1D, 0x00}); cell(b, 1, 0, {25, 0, 0, 0x1D, 0x00}); cell(b, 2, 0, {0, 0, 0, 0x1D, 0x00}); }},
+    {"tremor's mute in an OpenMPT module before 1.20.01.11 silences only rows with a tremor", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x01}); cell(b, 3, 0, {0, 0, 0, 0x1D, 0x00});
+         cell(b, 0, 1, {G4, 1, 0, 0x1D, 0x01}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 1, {0, 0, 0x30, 0, 0}); }},
     {"multi-retrigger on the first tick", [](XmBuild& b) {
          // The count on tick 0: not before a first speed, not next to a set
          // volume, deferred next to a note; only an instrument number resets
@@ -496,6 +504,15 @@ const EffectCase kCases[] = {
          fading.fadeout = 8000;
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {0, 3, 0, 0, 0}); }},
+    {"note faded below the audible step before its fadeout ends comes back with an instrument number", [](XmBuild& b) {
+         // 32768 - 10 * 3275 leaves 18 of the fadeout on the tick before it
+         // ends: under 1/1024 of full at the envelope's 40.
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.volumeEnvelope.points = {{0, 40}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 3275;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 3, 0, 0, 0}); }},
     {"sample offset past a loop's end", [](XmBuild& b) {
          XmBuildSample s = sawCycle(640, true); s.loopStart = 100; s.loopLength = 50;
          b.instruments.push_back(singleSampleInstrument(s));
