@@ -34,13 +34,6 @@ int32_t waveMagnitude(uint8_t position, uint8_t waveform, bool tremolo, uint8_t 
     }
 }
 
-void doVolumeSlide(ReplayChannel& c)
-{
-    const uint8_t p = c.volumeSlideSpeed;
-    if (p & 0xF0) slideChannelVolume(c, p >> 4);
-    else slideChannelVolume(c, -(p & 0x0F));
-}
-
 void portaUp(const ReplayState& s, ReplayChannel& c, int32_t amount)
 {
     c.period -= amount;
@@ -250,13 +243,6 @@ void slideGlobalVolume(ReplayState& s, uint8_t g)
     globalVolumeChanged(s);
 }
 
-void slidePanning(const ReplayState& s, ReplayChannel& c, uint8_t g)
-{
-    const int32_t step = s.profile.panSlideStep;
-    if (g & 0xF0) c.panning = clampPanning(c.panning + (g >> 4) * step);
-    else c.panning = clampPanning(c.panning - (g & 0x0F) * step);
-}
-
 // Speeds and memories of the effects that act on later ticks.
 void takeMemories(ReplayChannel& c, const XmCell& cell)
 {
@@ -287,6 +273,26 @@ void takeMemories(ReplayChannel& c, const XmCell& cell)
 }
 
 }  // namespace
+
+bool tremorSilences(const ReplayState& s, const ReplayChannel& c)
+{
+    return c.tremorMuted && (s.profile.tremorMuteLasts || c.cell.effect == kEffectTxx);
+}
+
+void doVolumeSlide(ReplayChannel& c)
+{
+    const uint8_t p = c.volumeSlideSpeed;
+    if (p & 0xF0) slideChannelVolume(c, p >> 4);
+    else slideChannelVolume(c, -(p & 0x0F));
+}
+
+void doPanningSlide(const ReplayState& s, ReplayChannel& c)
+{
+    const uint8_t g = c.panningSlideSpeed;
+    const int32_t step = s.profile.panSlideStep;
+    if (g & 0xF0) c.panning = clampPanning(c.panning + (g >> 4) * step);
+    else c.panning = clampPanning(c.panning - (g & 0x0F) * step);
+}
 
 void doTonePorta(ReplayState& s, ReplayChannel& c)
 {
@@ -410,9 +416,13 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
         case kEffectKxx:
             if (tick == p && !s.profile.firstTickKeyOffEffect) keyOff(s, c, true);
             break;
-        case kEffectPxx: slidePanning(s, c, c.panningSlideSpeed); break;
+        case kEffectPxx: doPanningSlide(s, c); break;
         case kEffectRxx: multiRetrig(s, c); break;
-        case kEffectTxx: tremor(c); break;
+        // The reference counts a tremor only while the channel plays its
+        // sample: one run out, stopped or never started holds the count.
+        case kEffectTxx:
+            if (c.sampleRunning) tremor(c);
+            break;
         default: break;
     }
     if (portaAfterNote) volumeColumnLaterTick(s, c, cell.volume);

@@ -439,5 +439,5 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     const uint8_t kind = cell.volume >> 4;
     const bool fineSlide = kind == kVolumeColumnFineDown || kind == kVolumeColumnFineUp;
     const bool ignoredPorta = kind == kVolumeColumnTonePorta && s.profile.delayedNoteIgnoresPorta;
-    if (!(delayed && (fineSlide || ignoredPorta))) volumeColumnFirstTick(c, cell.volume);
+    if (!(delayed && (fineSlide || ignoredPorta))) volumeColumnFirstTick(s, c, cell.volume);
 }

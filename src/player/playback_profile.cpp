@@ -23,7 +23,9 @@ constexpr uint32_t kFt2ArpeggioVersion = 0x01180000u;
 constexpr uint32_t kPortaSampleVersion = 0x01190000u;
 // From this version on a panning envelope holds its sustain through a key-off.
 constexpr uint32_t kPanSustainVersion = 0x01280009u;
-// Between these versions an instrument number leaves the tremor running.
+// Between these versions an instrument number leaves the tremor running;
+// before the second, back to old ModPlug's habits, a tremor's mute ends with
+// its rows.
 constexpr uint32_t kTremorRunsOnVersion = 0x01170302u;
 constexpr uint32_t kTremorResetVersion = 0x01200111u;
 // From this version on an instrument number without a note sets the
@@ -37,8 +39,9 @@ constexpr uint32_t kNoteRangeVersion = 0x01200062u;
 // From this version until kTremorRunsOnVersion, and in old ModPlug's
 // modules, Kxx keys off on the row's first tick, panning slides take
 // steps of 4 and a tone portamento note plays on a channel that has sounded
-// none or whose sample has run out; until kHardLeftSlideVersion the volume column's slide left by
-// 0 does nothing. (Older versions' names play these as FT2 does.)
+// none or whose sample has run out; until kHardLeftSlideVersion the volume
+// column's slides by 0 recall the effect column's memories. (Older versions'
+// names play these as FT2 does.)
 constexpr uint32_t kFirstTickKeyOffVersion = 0x01170246u;
 constexpr uint32_t kHardLeftSlideVersion = 0x01180100u;
 // From this version on the row a pattern loop jumped to carries to the next
@@ -144,11 +147,12 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;
     const bool modplugHabits = version == kOldModplugVersion || version >= kFirstTickKeyOffVersion;
     const bool firstTickKeyOff = modplugHabits && version < kTremorRunsOnVersion;
+    p.tremorMuteLasts = modplugHabits && version < kTremorResetVersion ? 0 : 1;
     p.firstTickKeyOffEffect = firstTickKeyOff ? 1 : 0;
     p.silentPortaNote = firstTickKeyOff ? 0 : 1;
     p.portaRestartsEndedNote = firstTickKeyOff ? 1 : 0;
     p.panSlideStep = firstTickKeyOff ? 4 : 1;
-    p.hardLeftPanSlide = modplugHabits && version < kHardLeftSlideVersion ? 0 : 1;
+    p.volumeColumnSlidesRecall = modplugHabits && version < kHardLeftSlideVersion ? 1 : 0;
     p.loopRowCarries = modplugHabits && version < kLoopRowCarryVersion ? 0 : 1;
     p.loopWaitsForOthers = firstTickKeyOff ? 1 : 0;
     p.offsetPastLoopPlays = firstTickKeyOff ? 1 : 0;

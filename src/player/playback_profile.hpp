@@ -65,6 +65,9 @@ struct PlaybackProfile {
     uint8_t instrumentResetsTremor;     // a note with an instrument number starts the tremor afresh, as in
                                         // FT2 (not OpenMPT from 1.17.03.02 to before 1.20.01.11: its count
                                         // and mute run on to a row without a tremor)
+    uint8_t tremorMuteLasts;            // what a tremor muted stays silent after its rows until a volume
+                                        // command, as in FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to
+                                        // before 1.20.01.11: a row without a tremor sounds again)
     uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
                                         // (not OpenMPT before 1.27.00.49)
     uint8_t firstTickKeyOffEffect;      // Kxx lets the key go on the row's first tick, whatever its tick,
@@ -72,9 +75,10 @@ struct PlaybackProfile {
                                         // before 1.17.03.02, old ModPlug)
     uint8_t panSlideStep;               // panning units per step of Pxy and the volume column's slides:
                                         // 1, but 4 where Kxx keys off on the first tick
-    uint8_t hardLeftPanSlide;           // the volume column's slide left by 0 lands on hard left, as in
-                                        // FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to before 1.18.01.00:
-                                        // it does nothing)
+    uint8_t volumeColumnSlidesRecall;   // the volume column's slides by 0 slide by the effect column's
+                                        // memory (Axy's, Pxy's) and its panning slides set Pxy's (old
+                                        // ModPlug, OpenMPT 1.17.02.46 to before 1.18.01.00); in FT2 they do
+                                        // nothing, but the slide left by 0 lands on hard left
     uint8_t loopRowCarries;             // the next pattern starts at the row a pattern loop last jumped
                                         // to, as in FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to before
                                         // 1.18.02.01: at row 0)

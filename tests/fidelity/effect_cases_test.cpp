@@ -140,6 +140,14 @@ const EffectCase kCases[] = {
          for (int r = 0; r < 4; ++r) cell(b, r, 0, {C4, 1, 0, 0x1D, 0x00});
          cell(b, 4, 0, {C4, 1, 0, 0x1D, 0x12}); cell(b, 5, 0, {C4, 0, 0, 0x1D, 0x00}); cell(b, 6, 0, {0, 1, 0, 0x1D, 0x00});
          cell(b, 7, 0, {C4, 1, 0, 0, 0}); }},
+    {"tremor counts only while the channel's sample plays", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(400, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {85, 3, 0, 0x1D, 0x00}); cell(b, 1, 0, {25, 0, 0, 0x1D, 0x00}); cell(b, 2, 0, {0, 0, 0, 0x1D, 0x00}); }},
+    {"tremor's mute in an OpenMPT module before 1.20.01.11 silences only rows with a tremor", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x01}); cell(b, 3, 0, {0, 0, 0, 0x1D, 0x00});
+         cell(b, 0, 1, {G4, 1, 0, 0x1D, 0x01}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 1, {0, 0, 0x30, 0, 0}); }},
     {"multi-retrigger on the first tick", [](XmBuild& b) {
          // The count on tick 0: not before a first speed, not next to a set
          // volume, deferred next to a note; only an instrument number resets
@@ -554,6 +562,15 @@ const EffectCase kCases[] = {
          fading.fadeout = 8000;
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {0, 3, 0, 0, 0}); }},
+    {"note faded below the audible step before its fadeout ends comes back with an instrument number", [](XmBuild& b) {
+         // 32768 - 10 * 3275 leaves 18 of the fadeout on the tick before it
+         // ends: under 1/1024 of full at the envelope's 40.
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.volumeEnvelope.points = {{0, 40}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 3275;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 3, 0, 0, 0}); }},
     {"sample offset past a loop's end", [](XmBuild& b) {
          XmBuildSample s = sawCycle(640, true); s.loopStart = 100; s.loopLength = 50;
          b.instruments.push_back(singleSampleInstrument(s));
@@ -679,9 +696,16 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 0, 0, {C4, 1, 0xD3, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x19, 0x20}); cell(b, 2, 0, {0, 0, 0, 0x19, 0x00});
          cell(b, 4, 0, {0, 0, 0xE5, 0, 0}); cell(b, 0, 1, {G4, 1, 0x30, 0x19, 0x04}); }},
-    {"volume column's slide left by 0 in an OpenMPT module before 1.18.01.00 does nothing", [](XmBuild& b) {
+    {"volume column's slides by 0 in an OpenMPT module before 1.18.01.00 recall its last parameter, else the effect column's memory", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.18.00.00";
-         cell(b, 0, 0, {C4, 1, 0xD0, 0, 0}); cell(b, 0, 1, {G4, 1, 0x30, 0x8, 0xC0}); cell(b, 2, 1, {0, 0, 0xD0, 0, 0}); }},
+         cell(b, 0, 0, {C4, 1, 0xD0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x19, 0x30}); cell(b, 2, 0, {0, 0, 0xD0, 0, 0});
+         cell(b, 3, 0, {0, 0, 0xD2, 0, 0}); cell(b, 4, 0, {0, 0, 0xE0, 0, 0}); cell(b, 5, 0, {0, 0, 0, 0x19, 0x00});
+         cell(b, 0, 1, {G4, 1, 0x30, 0x8, 0xC0}); cell(b, 1, 1, {0, 0, 0, 0xA, 0x02}); cell(b, 2, 1, {0, 0, 0x70, 0, 0});
+         cell(b, 3, 1, {0, 0, 0x63, 0, 0}); cell(b, 4, 1, {0, 0, 0x70, 0, 0}); cell(b, 5, 1, {0, 0, 0, 0xA, 0x00}); }},
+    {"volume column's volume slide sets the effect column's volume slide memory", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x40, 0, 0}); cell(b, 1, 0, {0, 0, 0x63, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00});
+         cell(b, 3, 0, {0, 0, 0x72, 0x6, 0x00}); cell(b, 4, 0, {0, 0, 0, 0xA, 0x00});
+         cell(b, 0, 1, {G4, 1, 0x30, 0, 0}); cell(b, 1, 1, {0, 0, 0x64, 0xA, 0x00}); }},
     {"Gxx above 64 in an OpenMPT module from 1.17.03.02 to before 1.24.02.02 is ignored", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.20.00.39";
          cell(b, 0, 0, {C4, 1, 0, 0x10, 0x20}); cell(b, 2, 0, {0, 0, 0, 0x10, 0x41}); cell(b, 4, 0, {0, 0, 0, 0x10, 0x10});
