@@ -206,13 +206,25 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
     c.outPeriod = semis ? periodPlusSemitones(linearPeriods(s), c.period, semis, finetune) : glissandoPeriod(s, c);
 }
 
-void tremor(ReplayChannel& c)
+// FT2 counts each half of the tremor down and turns at its end. Where the
+// profile counts the tremor's ticks, the count runs on and whether it falls
+// in the on ticks or the off ones of the parameter decides; a row's first
+// tick looks again, with the row's parameter, at where the last tick stood.
+void tremor(const ReplayState& s, ReplayChannel& c, bool firstTick)
 {
-    if (c.tremorCounter == 0) {
-        c.tremorOn = !c.tremorOn;
-        c.tremorCounter = c.tremorOn ? (c.tremorParameter >> 4) + 1 : (c.tremorParameter & 0xF) + 1;
+    if (s.profile.countedTremor) {
+        if (firstTick && c.tremorCounter == 0) return;
+        if (!firstTick) c.tremorCounter = static_cast<uint8_t>(c.tremorCounter + 1);
+        const int32_t on = (c.tremorParameter >> 4) + 1;
+        const int32_t off = (c.tremorParameter & 0xF) + 1;
+        c.tremorOn = (c.tremorCounter - 1) % (on + off) < on ? 1 : 0;
+    } else {
+        if (c.tremorCounter == 0) {
+            c.tremorOn = !c.tremorOn;
+            c.tremorCounter = c.tremorOn ? (c.tremorParameter >> 4) + 1 : (c.tremorParameter & 0xF) + 1;
+        }
+        --c.tremorCounter;
     }
-    --c.tremorCounter;
     c.outVolume = c.tremorOn ? c.volume : 0;
     c.tremorMuted = c.tremorOn ? 0 : 1;
     c.volumeSet = 1;
@@ -361,6 +373,9 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             if (c.instrument && c.instrument->volumeEnvelope.sustain) setEnvelopeTick(c.panningEnvelope, p);
             break;
         case kEffectRxx: multiRetrigFirstTick(s, c, cell); break;
+        case kEffectTxx:
+            if (s.profile.countedTremor) tremor(s, c, true);
+            break;
         case kEffectXxx: extraFineFirstTick(s, c, p); break;
         default: break;
     }
@@ -398,7 +413,7 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
             break;
         case kEffectPxx: slidePanning(s, c, c.panningSlideSpeed); break;
         case kEffectRxx: multiRetrig(s, c); break;
-        case kEffectTxx: tremor(c); break;
+        case kEffectTxx: tremor(s, c, false); break;
         default: break;
     }
     if (portaAfterNote) volumeColumnLaterTick(s, c, cell.volume);

@@ -348,10 +348,11 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     else if (instrument) c.instrumentNumber = instrument;
     // A delayed note restarts the envelopes as if its number stood next to it,
     // but without one it keeps the channel's volume, panning and what a tremor
-    // left; a note delay without a note plays the last note again (volume kept).
+    // left; a note delay without a note plays the last note again (volume
+    // kept), where the profile says so.
     const bool numberless = delayed && note && note != kXmKeyOff && !instrument;
     if (numberless) instrument = c.instrumentNumber;
-    const bool replayed = delayed && note == 0 && c.note && c.period;
+    const bool replayed = delayed && note == 0 && c.note && c.period && s.profile.delayReplaysNote;
     if (replayed) note = c.note;
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);

@@ -18,13 +18,17 @@ constexpr uint32_t kExactTurnVersion = 0x01300054u;
 // the tremolo ramp follows the vibrato's position, as in FT2.
 constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
 // From this version on arpeggio counts ticks as FT2 does, a tone portamento
-// on a channel that has sounded nothing stays silent, and Rxy plays as in FT2.
+// on a channel that has sounded nothing stays silent, and Rxy plays as in FT2;
+// (in the versions with old ModPlug's habits) a note delay without a note
+// plays the last one again.
 constexpr uint32_t kFt2ArpeggioVersion = 0x01180000u;
 // From this version on a tone portamento keeps the sample sounding.
 constexpr uint32_t kPortaSampleVersion = 0x01190000u;
 // From this version on a panning envelope holds its sustain through a key-off.
 constexpr uint32_t kPanSustainVersion = 0x01280009u;
-// Between these versions an instrument number leaves the tremor running.
+// Between these versions an instrument number leaves the tremor running;
+// before the second (from kFirstTickKeyOffVersion, and in old ModPlug's
+// modules) a row without a tremor ends its mute.
 constexpr uint32_t kTremorRunsOnVersion = 0x01170302u;
 constexpr uint32_t kTremorResetVersion = 0x01200111u;
 // From this version on an instrument number without a note sets the
@@ -149,6 +153,9 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.loopRowCarries = modplugHabits && version < kLoopRowCarryVersion ? 0 : 1;
     p.loopWaitsForOthers = firstTickKeyOff ? 1 : 0;
     p.loopBeatsBreak = modplugHabits && version < kBreakOverLoopVersion ? 1 : 0;
+    p.delayReplaysNote = modplugHabits && version < kFt2ArpeggioVersion ? 0 : 1;
+    p.tremorMuteEndsWithRow = modplugHabits && version < kTremorResetVersion ? 1 : 0;
+    p.countedTremor = p.tremorMuteEndsWithRow;
     p.loudGlobalVolumeIgnored =
         olderOpenmpt(version, kLoudGlobalVolumeVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 1 : 0;
     // FT2 ramps every change over 5 ms; the reference's own defaults are

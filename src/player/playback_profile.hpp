@@ -56,6 +56,15 @@ struct PlaybackProfile {
     uint8_t instrumentResetsTremor;     // a note with an instrument number starts the tremor afresh, as in
                                         // FT2 (not OpenMPT from 1.17.03.02 to before 1.20.01.11: its count
                                         // and mute run on to a row without a tremor)
+    uint8_t delayReplaysNote;           // a note delay without a note plays the last note again, as in FT2
+                                        // (not OpenMPT 1.17.02.46 to before 1.18, old ModPlug: nothing)
+    uint8_t countedTremor;              // the tremor mutes by where a running count of its ticks falls in
+                                        // the on and off ticks, looked at on the first tick too (OpenMPT
+                                        // 1.17.02.46 to before 1.20.01.11, old ModPlug), not by FT2's
+                                        // countdown of each half
+    uint8_t tremorMuteEndsWithRow;      // a row without a tremor sounds the volume a tremor muted again (not
+                                        // FT2: until a volume command; OpenMPT 1.17.02.46 to before
+                                        // 1.20.01.11, old ModPlug)
     uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
                                         // (not OpenMPT before 1.27.00.49)
     uint8_t firstTickKeyOffEffect;      // Kxx lets the key go on the row's first tick, whatever its tick,

@@ -31,9 +31,9 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     if (vibratoEffect) doVibrato(s, c, false);
     if (cell.effect == kEffect7xx) doTremolo(s, c, false);
     // A row without a tremolo sounds the plain volume again; what a tremor
-    // left stays until a volume command sets another (as in FT2), or, where
-    // the tremor runs on through notes, until a row without one.
-    if (!s.profile.instrumentResetsTremor && cell.effect != kEffectTxx) c.tremorMuted = 0;
+    // left stays until a volume command sets another (as in FT2), or, in
+    // older OpenMPT's modules, until a row without one.
+    if (s.profile.tremorMuteEndsWithRow && cell.effect != kEffectTxx) c.tremorMuted = 0;
     if (cell.effect != kEffect7xx && cell.effect != kEffectTxx && c.outVolume != c.volume && !c.tremorMuted) {
         c.outVolume = c.volume;
     }

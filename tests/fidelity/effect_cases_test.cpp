@@ -140,6 +140,18 @@ const EffectCase kCases[] = {
          for (int r = 0; r < 4; ++r) cell(b, r, 0, {C4, 1, 0, 0x1D, 0x00});
          cell(b, 4, 0, {C4, 1, 0, 0x1D, 0x12}); cell(b, 5, 0, {C4, 0, 0, 0x1D, 0x00}); cell(b, 6, 0, {0, 1, 0, 0x1D, 0x00});
          cell(b, 7, 0, {C4, 1, 0, 0, 0}); }},
+    {"note delay without a note in an OpenMPT 1.17 module leaves the note playing", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD3}); cell(b, 0, 1, {E4, 1, 0x20, 0, 0});
+         cell(b, 5, 1, {0, 0, 0, 0xE, 0xD2}); }},
+    {"tremor's mute in an OpenMPT 1.17 module ends with a row without a tremor", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x13}); cell(b, 4, 0, {0, 0, 0, 0x1D, 0x13}); cell(b, 8, 0, {0, 0, 0x30, 0x1D, 0x00});
+         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
+    {"tremor in an OpenMPT 1.20 module counts its ticks on and looks again on each row's first tick", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x46}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x11}); cell(b, 2, 0, {0, 0, 0, 0x1D, 0x11});
+         cell(b, 3, 0, {0, 0, 0, 0x1D, 0x46}); cell(b, 4, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 5, 0, {0, 0, 0, 0x1D, 0x21}); }},
     {"multi-retrigger on the first tick", [](XmBuild& b) {
          // The count on tick 0: not before a first speed, not next to a set
          // volume, deferred next to a note; only an instrument number resets

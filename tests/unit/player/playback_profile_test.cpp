@@ -215,20 +215,23 @@ TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
 {
     struct Case {
         const char* name;
-        bool firstTickKeyOff, hardLeftSlide, loopRowCarries, loopBeatsBreak, loudGlobalIgnored;
+        bool firstTickKeyOff, hardLeftSlide, loopRowCarries, loopBeatsBreak, loudGlobalIgnored, countedTremor,
+            delayReplays;
     };
     const Case cases[] = {
-        {"OpenMPT 1.17.02.45", false, true, true, false, false},
-        {"OpenMPT 1.17.02.46", true, false, false, true, false},
-        {"OpenMPT 1.17.00.00", true, false, false, true, false},
-        {"FastTracker v 2.00", true, false, false, true, false},
-        {"OpenMPT 1.17.03.02", false, false, false, true, true},
-        {"OpenMPT 1.18.01.00", false, true, false, true, true},
-        {"OpenMPT 1.18.02.01", false, true, true, true, true},
-        {"OpenMPT 1.20.00.69", false, true, true, false, true},
-        {"OpenMPT 1.24.02.01", false, true, true, false, true},
-        {"OpenMPT 1.24.02.02", false, true, true, false, false},
-        {"FastTracker v2.00", false, true, true, false, false},
+        {"OpenMPT 1.17.02.45", false, true, true, false, false, false, true},
+        {"OpenMPT 1.17.02.46", true, false, false, true, false, true, false},
+        {"OpenMPT 1.17.00.00", true, false, false, true, false, true, false},
+        {"FastTracker v 2.00", true, false, false, true, false, true, false},
+        {"OpenMPT 1.17.03.02", false, false, false, true, true, true, false},
+        {"OpenMPT 1.18.00.00", false, false, false, true, true, true, true},
+        {"OpenMPT 1.18.01.00", false, true, false, true, true, true, true},
+        {"OpenMPT 1.18.02.01", false, true, true, true, true, true, true},
+        {"OpenMPT 1.20.00.69", false, true, true, false, true, true, true},
+        {"OpenMPT 1.20.01.11", false, true, true, false, true, false, true},
+        {"OpenMPT 1.24.02.01", false, true, true, false, true, false, true},
+        {"OpenMPT 1.24.02.02", false, true, true, false, false, false, true},
+        {"FastTracker v2.00", false, true, true, false, false, false, true},
     };
     for (const Case& c : cases) {
         const PlaybackProfile p = playbackProfileFor(named(c.name));
@@ -238,6 +241,9 @@ TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
         EXPECT_EQ(p.loopRowCarries != 0, c.loopRowCarries) << c.name;
         EXPECT_EQ(p.loopBeatsBreak != 0, c.loopBeatsBreak) << c.name;
         EXPECT_EQ(p.hardLeftPanSlide != 0, c.hardLeftSlide) << c.name;
+        EXPECT_EQ(p.countedTremor != 0, c.countedTremor) << c.name;
+        EXPECT_EQ(p.tremorMuteEndsWithRow != 0, c.countedTremor) << c.name;  // the same versions
+        EXPECT_EQ(p.delayReplaysNote != 0, c.delayReplays) << c.name;
         EXPECT_EQ(p.loudGlobalVolumeIgnored != 0, c.loudGlobalIgnored) << c.name;
     }
 }
