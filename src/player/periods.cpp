@@ -86,30 +86,26 @@ int32_t notePeriod(bool linear, int32_t note, int32_t finetune)
     return (sum << 1) >> octave;
 }
 
-double periodFrequency(bool linear, int32_t period, PeriodWrap wrap)
+double periodFrequency(bool linear, int32_t period)
 {
     if (period <= 0) return 0.0;
     if (!linear) return static_cast<double>(INT64_C(8363) * 1712 * kSixteenthsPerHz / period) / kSixteenthsPerHz;
     constexpr int32_t kOctave = 12 * kLinearPeriodsPerSemitone;
     int32_t p = period;
-    if (wrap == kFt2PeriodWrap) {
-        p %= 32 * kOctave;
-    } else {
-        const int32_t rest = p % kOctave;
-        const int32_t octave = p / kOctave + (rest >= 256 ? 1 : 0);
-        if (octave >= 20) {
-            p = (octave - 22 - 32 * ((octave - 20) / 32)) * kOctave + rest;
-        } else if (p >= 13 * kOctave) {
-            // Octaves 13 up to that wrap have no frequency at all: the voice holds.
-            return 0.0;
-        }
+    const int32_t rest = p % kOctave;
+    const int32_t octave = p / kOctave + (rest >= 256 ? 1 : 0);
+    if (octave >= 20) {
+        p = (octave - 22 - 32 * ((octave - 20) / 32)) * kOctave + rest;
+    } else if (p >= 13 * kOctave) {
+        // Octaves 13 up to that wrap have no frequency at all: the voice holds.
+        return 0.0;
     }
     return linearFrequency(4608 - p);
 }
 
-uint64_t periodStep(bool linear, int32_t period, PeriodWrap wrap)
+uint64_t periodStep(bool linear, int32_t period)
 {
-    const double hz = periodFrequency(linear, period, wrap);
+    const double hz = periodFrequency(linear, period);
     const double step = hz / kOutputRate * 4294967296.0;
     if (step >= 1.8e19) return UINT64_C(0xFFFFFFFFFFFFFFFF) >> 1;
     return static_cast<uint64_t>(step);

@@ -5,7 +5,6 @@
 
 #include "player/mixer.hpp"
 #include "player/output_format.hpp"
-#include "player/periods.hpp"
 
 namespace {
 
@@ -128,7 +127,6 @@ PlaybackProfile playbackProfileFor(const Song& song)
     const bool earlyOpenmpt = olderOpenmpt(version, kFt2PanningVersion);
     PlaybackProfile p = {};
     p.panLaw = ft2 || (version != 0 && !earlyOpenmpt) ? kSquareRootPanLaw : kLinearPanLaw;
-    p.periodWrap = ft2 ? kFt2PeriodWrap : kShiftedPeriodWrap;
     p.fullFinetune = earlyOpenmpt ? 1 : 0;
     p.loneInstrumentKeepsKeyOff = olderOpenmpt(version, kKeyOffFadeVersion) && !song.songProperties ? 1 : 0;
     p.lateTurn = olderOpenmpt(version, kExactTurnVersion) ? 1 : 0;

@@ -13,7 +13,7 @@
 // in the tracker name ("OpenMPT 1.22.07.19"), and modules older versions wrote
 // keep a few of that version's habits; every other tracker's module plays by
 // FT2's replay rules with the reference's own mixing (faster ramps, the linear
-// pan law, the shifted period wrap). Nothing outside this unit looks at a
+// pan law). Nothing outside this unit looks at a
 // tracker name or version. A file that names FT2 but is not laid out as FT2
 // writes it plays as another tracker's; one that names FT2 with a
 // zero-padded song name (the clone's excepted), or the name "FastTracker v 2.00"
@@ -28,7 +28,6 @@
 
 struct PlaybackProfile {
     uint8_t panLaw;                     // PanLaw (mixer.hpp): square root (FT2, OpenMPT 1.22.07.19 on), else linear
-    uint8_t periodWrap;                 // PeriodWrap (periods.hpp): FT2's for FT2's modules, the shifted one for others
     uint8_t fullFinetune;               // all eight finetune bits count (OpenMPT before 1.22.07.19), not FT2's top five
     uint8_t loneInstrumentKeepsKeyOff;  // a lone instrument number leaves a released key released
                                         // (OpenMPT before 1.27.00.49, no song properties)

@@ -219,6 +219,9 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.22.03.01";
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
          cell(b, 8, 0, {C4, 1, 0, 0, 0}); }},
+    {"portamento down past octave 13 in an FT2 module holds as in other trackers' modules", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
+         cell(b, 8, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x20, 0x2, 0x20}); }},
     {"key-off with a fadeout past 0xFFF", [](XmBuild& b) {
          XmBuildInstrument fast = singleSampleInstrument(sawCycle(64, true));
          fast.fadeout = 0x2000;
