@@ -113,7 +113,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     const int32_t period = ins ? autoVibratoPeriod(c, *ins, c.outPeriod) : c.outPeriod;
     // The frequency table and the wrap are the song's: the step changes only with the period.
     if (period != o.stepPeriod) {
-        o.step = periodStep(linearPeriods(s), period);
+        o.step = periodStep(linearPeriods(s), period, static_cast<PeriodWrap>(s.profile.periodWrap));
         o.stepPeriod = period;
     }
     // A tremor's silence outlasts volume commands until an instrument number

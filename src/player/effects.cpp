@@ -50,8 +50,13 @@ void portaUp(const ReplayState& s, ReplayChannel& c, int32_t amount)
 
 void portaDown(const ReplayState& s, ReplayChannel& c, int32_t amount)
 {
-    // FT2 limits only the slide up; down the 16-bit period wraps.
-    c.period = (c.period + amount) & 0xFFFF;
+    // FT2 limits only the slide up; down the 16-bit period wraps. Where the
+    // profile's periods wrap plainly it does not, but every 256 times 32
+    // octaves it steps back by as many (the same frequency), to stay in range.
+    constexpr int32_t kPlainWrapSpan = 256 * 32 * 12 * kLinearPeriodsPerSemitone;
+    c.period += amount;
+    if (s.profile.periodWrap != kPlainPeriodWrap) c.period &= 0xFFFF;
+    else if (c.period > kPlainWrapSpan) c.period -= kPlainWrapSpan;
     c.outPeriod = glissandoPeriod(s, c);
 }
 

@@ -86,12 +86,16 @@ int32_t notePeriod(bool linear, int32_t note, int32_t finetune)
     return (sum << 1) >> octave;
 }
 
-double periodFrequency(bool linear, int32_t period)
+double periodFrequency(bool linear, int32_t period, PeriodWrap wrap)
 {
     if (period <= 0) return 0.0;
     if (!linear) return static_cast<double>(INT64_C(8363) * 1712 * kSixteenthsPerHz / period) / kSixteenthsPerHz;
     constexpr int32_t kOctave = 12 * kLinearPeriodsPerSemitone;
     int32_t p = period;
+    if (wrap == kPlainPeriodWrap) {
+        constexpr int32_t kTop = 2 * kOctave;  // periods two octaves above C-0's (0) play as 32 octaves lower
+        return linearFrequency(4608 - ((p + kTop) % (32 * kOctave) - kTop));
+    }
     const int32_t rest = p % kOctave;
     const int32_t octave = p / kOctave + (rest >= 256 ? 1 : 0);
     if (octave >= 20) {
@@ -103,9 +107,9 @@ double periodFrequency(bool linear, int32_t period)
     return linearFrequency(4608 - p);
 }
 
-uint64_t periodStep(bool linear, int32_t period)
+uint64_t periodStep(bool linear, int32_t period, PeriodWrap wrap)
 {
-    const double hz = periodFrequency(linear, period);
+    const double hz = periodFrequency(linear, period, wrap);
     const double step = hz / kOutputRate * 4294967296.0;
     if (step >= 1.8e19) return UINT64_C(0xFFFFFFFFFFFFFFFF) >> 1;
     return static_cast<uint64_t>(step);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "player/mixer.hpp"
+#include "player/periods.hpp"
 #include "player/output_format.hpp"
 
 namespace {
@@ -11,6 +12,9 @@ namespace {
 // OpenMPT from this version on plays XM modules with FT2's pan law and
 // finetune resolution; the reference keeps the older habits for older files.
 constexpr uint32_t kFt2PanningVersion = 0x01220719u;
+// From this version on a linear period slid far down holds or wraps as in
+// other trackers' modules.
+constexpr uint32_t kPeriodWrapVersion = 0x01220301u;
 // From this version on ping-pong loops turn on the frame the step lands on.
 constexpr uint32_t kExactTurnVersion = 0x01300054u;
 // From this version on a lone instrument number presses the key again and
@@ -127,6 +131,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     const bool earlyOpenmpt = olderOpenmpt(version, kFt2PanningVersion);
     PlaybackProfile p = {};
     p.panLaw = ft2 || (version != 0 && !earlyOpenmpt) ? kSquareRootPanLaw : kLinearPanLaw;
+    p.periodWrap = olderOpenmpt(version, kPeriodWrapVersion) ? kPlainPeriodWrap : kShiftedPeriodWrap;
     p.fullFinetune = earlyOpenmpt ? 1 : 0;
     p.loneInstrumentKeepsKeyOff = olderOpenmpt(version, kKeyOffFadeVersion) && !song.songProperties ? 1 : 0;
     p.lateTurn = olderOpenmpt(version, kExactTurnVersion) ? 1 : 0;

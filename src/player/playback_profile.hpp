@@ -28,6 +28,8 @@
 
 struct PlaybackProfile {
     uint8_t panLaw;                     // PanLaw (mixer.hpp): square root (FT2, OpenMPT 1.22.07.19 on), else linear
+    uint8_t periodWrap;                 // PeriodWrap (periods.hpp): the plain one, the period not held to 16
+                                        // bits either, for OpenMPT before 1.22.03.01 (old ModPlug too)
     uint8_t fullFinetune;               // all eight finetune bits count (OpenMPT before 1.22.07.19), not FT2's top five
     uint8_t loneInstrumentKeepsKeyOff;  // a lone instrument number leaves a released key released
                                         // (OpenMPT before 1.27.00.49, no song properties)

@@ -222,6 +222,10 @@ const EffectCase kCases[] = {
     {"portamento down past octave 13 in an FT2 module holds as in other trackers' modules", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
          cell(b, 8, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x20, 0x2, 0x20}); }},
+    {"portamento down past octave 13 in an OpenMPT module before 1.22.03.01 keeps the plain scale", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 10; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
+         cell(b, 10, 0, {C4, 1, 0, 0, 0}); }},
     {"key-off with a fadeout past 0xFFF", [](XmBuild& b) {
          XmBuildInstrument fast = singleSampleInstrument(sawCycle(64, true));
          fast.fadeout = 0x2000;

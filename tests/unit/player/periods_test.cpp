@@ -85,6 +85,14 @@ TEST(Periods, PeriodsFarPastTheTableWrapByOctaves)
     EXPECT_GT(periodFrequency(true, 14848), 0.0);
     // From octave 20 on, the octave plays as 22 octaves lower.
     EXPECT_DOUBLE_EQ(periodFrequency(true, 20 * 768), 8363.0 * 256);  // C-4 eight octaves up
+    // The plain wrap: the scale goes on past octave 13, and from octave 30
+    // (two above C-0's, 32 octaves down) it starts again.
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 9983, kPlainPeriodWrap), periodFrequency(true, 9983));
+    EXPECT_NEAR(periodFrequency(true, 9984, kPlainPeriodWrap), periodFrequency(true, 9984 - 768) / 2, 1.0 / 32);
+    EXPECT_GT(periodFrequency(true, 14848, kPlainPeriodWrap), 0.0);
+    EXPECT_LT(periodFrequency(true, 14848, kPlainPeriodWrap), 1.0);
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 4608 + 32 * 768, kPlainPeriodWrap), 8363.0);
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 30 * 768, kPlainPeriodWrap), 8363.0 * 256);  // C-4 eight octaves up
 }
 
 TEST(Periods, StepIsFrequencyOverOutputRateIn32Dot32)

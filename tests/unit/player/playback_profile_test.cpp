@@ -86,6 +86,16 @@ TEST(PlaybackProfile, EachTrackerGetsItsRules)
     }
 }
 
+TEST(PlaybackProfile, PeriodsWrapPlainlyOnlyInOpenmptModulesBefore1_22_03_01)
+{
+    EXPECT_EQ(playbackProfileFor(named("OpenMPT 1.22.03.00")).periodWrap, kPlainPeriodWrap);
+    EXPECT_EQ(playbackProfileFor(named("OpenMPT 1.17.02.54")).periodWrap, kPlainPeriodWrap);
+    EXPECT_EQ(playbackProfileFor(named("FastTracker v 2.00")).periodWrap, kPlainPeriodWrap);  // old ModPlug
+    EXPECT_EQ(playbackProfileFor(named("OpenMPT 1.22.03.01")).periodWrap, kShiftedPeriodWrap);
+    EXPECT_EQ(playbackProfileFor(named("FastTracker v2.00")).periodWrap, kShiftedPeriodWrap);
+    EXPECT_EQ(playbackProfileFor(named("MadTracker 2.0")).periodWrap, kShiftedPeriodWrap);
+}
+
 TEST(PlaybackProfile, NotesOutOfRangeClampOnlyInOpenmptModulesBefore1_20_00_62)
 {
     EXPECT_TRUE(playbackProfileFor(named("OpenMPT 1.20.00.61")).clampNoteRange);
