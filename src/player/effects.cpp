@@ -236,10 +236,11 @@ void tremor(const ReplayState& s, ReplayChannel& c, bool firstTick)
 }
 
 // Every change of the global volume, set or slid, sounds at once on every
-// channel (ramping fast), as the reference mixes it.
+// channel (ramping fast, but over the tick where the channel's own volume or
+// panning slid), as the reference mixes it.
 void globalVolumeChanged(ReplayState& s)
 {
-    for (int32_t i = 0; i < s.song->channelCount; ++i) s.channels[i].volumeSet = 1;
+    for (int32_t i = 0; i < s.song->channelCount; ++i) s.channels[i].globalVolumeSet = 1;
 }
 
 void setGlobalVolume(ReplayState& s, int32_t volume)
@@ -260,8 +261,8 @@ void slideGlobalVolume(ReplayState& s, uint8_t g)
 void slidePanning(const ReplayState& s, ReplayChannel& c, uint8_t g)
 {
     const int32_t step = s.profile.panSlideStep;
-    if (g & 0xF0) c.panning = clampPanning(c.panning + (g >> 4) * step);
-    else c.panning = clampPanning(c.panning - (g & 0x0F) * step);
+    if (g & 0xF0) slideChannelPanning(c, c.panning + (g >> 4) * step);
+    else slideChannelPanning(c, c.panning - (g & 0x0F) * step);
 }
 
 // Speeds and memories of the effects that act on later ticks.

@@ -472,6 +472,11 @@ void finishRampIfDone(MixVoice& v)
     v.rampStepLeft = 0;
     v.rampStepRight = 0;
     if (v.releasing) v.data = nullptr;
+    if (v.nextFrames > 0) {
+        const int32_t frames = v.nextFrames;
+        v.nextFrames = 0;
+        setVoiceGains(v, v.nextLeft, v.nextRight, frames);
+    }
 }
 
 // A sample that runs out mid-wave would click: its last output level stays
@@ -624,6 +629,7 @@ void setVoiceGains(MixVoice& voice, int32_t left, int32_t right, int32_t rampFra
 {
     if (rampFrames < 1) rampFrames = 1;
     if (voice.releasing) return;
+    voice.nextFrames = 0;
     left = left < 0 ? 0 : (left > 32767 ? 32767 : left);
     right = right < 0 ? 0 : (right > 32767 ? 32767 : right);
     if (left == voice.targetLeft && right == voice.targetRight) return;
@@ -632,6 +638,21 @@ void setVoiceGains(MixVoice& voice, int32_t left, int32_t right, int32_t rampFra
     voice.rampFrames = rampFrames;
     voice.rampStepLeft = ((left << kGainShift) - voice.gainLeft) / rampFrames;
     voice.rampStepRight = ((right << kGainShift) - voice.gainRight) / rampFrames;
+}
+
+void setVoiceGainsThen(MixVoice& voice, int32_t left, int32_t right, int32_t rampFrames, int32_t nextLeft,
+                       int32_t nextRight, int32_t nextFrames)
+{
+    setVoiceGains(voice, left, right, rampFrames);
+    if (voice.releasing || nextFrames < 1) return;
+    if (voice.rampFrames <= 0) {
+        // Already there: the second ramp starts at once.
+        setVoiceGains(voice, nextLeft, nextRight, nextFrames);
+        return;
+    }
+    voice.nextLeft = nextLeft;
+    voice.nextRight = nextRight;
+    voice.nextFrames = nextFrames;
 }
 
 bool gainsFall(const MixVoice& voice, int32_t left, int32_t right)

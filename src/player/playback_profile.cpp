@@ -164,8 +164,8 @@ PlaybackProfile playbackProfileFor(const Song& song)
     // FT2 ramps every change over 5 ms; the reference's own defaults are
     // 363 us up and 952 us down.
     const bool ft2Ramps = ft2 && !milky;
-    p.rampUpFrames = ft2Ramps ? kRampFrames : 16;
-    p.rampDownFrames = ft2Ramps ? kRampFrames : 42;
+    p.rampUpFrames = ft2Ramps ? kRampFrames : kReferenceRampUpFrames;
+    p.rampDownFrames = ft2Ramps ? kRampFrames : kReferenceRampDownFrames;
     p.mixScale = oldModplug ? oldModplugMixScale(song.channelCount) : 1.0;
     return p;
 }

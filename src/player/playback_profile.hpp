@@ -26,6 +26,11 @@
 
 #include "player/song.hpp"
 
+// The reference's own quick ramps, in output frames: every tracker's change
+// of the global volume ramps so, and other trackers' set volumes too.
+constexpr int32_t kReferenceRampUpFrames = 16;
+constexpr int32_t kReferenceRampDownFrames = 42;
+
 struct PlaybackProfile {
     uint8_t panLaw;                     // PanLaw (mixer.hpp): square root (FT2, OpenMPT 1.22.07.19 on), else linear
     uint8_t periodWrap;                 // PeriodWrap (periods.hpp): the plain one, the period not held to 16

@@ -30,10 +30,10 @@ void volumeColumnLaterTick(ReplayState& s, ReplayChannel& c, uint8_t v)
         case kVolumeColumnVibrato: doVibrato(s, c, true); break;
         // FT2's slide left by 0 wraps below zero and lands on hard left.
         case kVolumeColumnPanLeft:
-            if (low || !s.profile.hardLeftPanSlide) c.panning = clampPanning(c.panning - low * s.profile.panSlideStep);
-            else c.panning = 0;
+            if (low || !s.profile.hardLeftPanSlide) slideChannelPanning(c, c.panning - low * s.profile.panSlideStep);
+            else slideChannelPanning(c, 0);
             break;
-        case kVolumeColumnPanRight: c.panning = clampPanning(c.panning + low * s.profile.panSlideStep); break;
+        case kVolumeColumnPanRight: slideChannelPanning(c, c.panning + low * s.profile.panSlideStep); break;
         case kVolumeColumnTonePorta: doTonePorta(s, c); break;
         default: break;
     }

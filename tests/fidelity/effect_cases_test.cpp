@@ -226,6 +226,17 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.20.00.39";
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 10; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
          cell(b, 10, 0, {C4, 1, 0, 0, 0}); }},
+    {"global volume changes in an FT2 module ramp at the reference's quick ramps", [](XmBuild& b) {
+         b.defaultTempo = 255;
+         cell(b, 0, 1, {C4, 1, 0, 0, 0});
+         for (int r = 0; r < 12; ++r) cell(b, r, 0, {0, 0, 0, 0x11, static_cast<uint8_t>(r % 2 ? 0xF0 : 0x0F)}); }},
+    {"volume slide under a global volume slide ramps over the tick once the global change has", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.22.07.19";
+         b.patterns[0].rows = 12;
+         for (int r = 0; r < 12; r += 2) {
+             cell(b, r, 0, {0, 0, 0, 0x11, 0x0F}); cell(b, r, 1, {34, 1, 0x39, 0xA, 0x0F});
+             cell(b, r + 1, 0, {0, 0, 0, 0x10, 0x40});
+         } }},
     {"key-off with a fadeout past 0xFFF", [](XmBuild& b) {
          XmBuildInstrument fast = singleSampleInstrument(sawCycle(64, true));
          fast.fadeout = 0x2000;
