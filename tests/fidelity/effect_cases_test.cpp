@@ -237,6 +237,10 @@ const EffectCase kCases[] = {
              cell(b, r, 0, {0, 0, 0, 0x11, 0x0F}); cell(b, r, 1, {34, 1, 0x39, 0xA, 0x0F});
              cell(b, r + 1, 0, {0, 0, 0, 0x10, 0x40});
          } }},
+    {"tremolo on a channel at volume 0 stays silent", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x10, 0x7, 0x8F}); cell(b, 1, 0, {0, 0, 0, 0x7, 0x00}); cell(b, 2, 0, {0, 0, 0x20, 0x7, 0x00});
+         cell(b, 3, 0, {0, 0, 0, 0xE, 0xC1}); cell(b, 4, 0, {0, 0, 0, 0x7, 0x00}); cell(b, 5, 0, {0, 0, 0, 0x7, 0x4F});
+         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
     {"key-off with a fadeout past 0xFFF", [](XmBuild& b) {
          XmBuildInstrument fast = singleSampleInstrument(sawCycle(64, true));
          fast.fadeout = 0x2000;
