@@ -110,6 +110,8 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     VoiceRequest& o = c.out;
     if (!c.sample) {
         o.gainLeft = o.gainRight = 0;
+        c.globalVolumeSet = 0;
+        c.volumeSlid = 0;
         return;
     }
     const XmInstrument* ins = c.instrument;
@@ -134,7 +136,18 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     // ends it (as libopenmpt plays it).
     const double volume = (tremorSilences(s, c) ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 64.0) *
                           (fade / 32768.0) * (s.globalVolume / 64.0) * s.profile.mixScale;
+    // Where the channel's own volume or panning slid as the global volume
+    // changed, the global volume's change comes first, ramping fast.
+    o.globalFirst = c.globalVolumeSet && c.volumeSlid && o.globalVolume > 0 ? 1 : 0;
+    if (o.globalFirst) {
+        o.firstGainLeft = static_cast<int32_t>(static_cast<int64_t>(o.gainLeft) * s.globalVolume / o.globalVolume);
+        o.firstGainRight = static_cast<int32_t>(static_cast<int64_t>(o.gainRight) * s.globalVolume / o.globalVolume);
+    }
+    o.globalVolume = s.globalVolume;
     voiceGain(volume, panning, static_cast<PanLaw>(s.profile.panLaw), o.gainLeft, o.gainRight);
     o.quickRamp = c.volumeSet;
+    o.globalRamp = c.globalVolumeSet && !c.volumeSlid ? 1 : 0;
     c.volumeSet = 0;
+    c.globalVolumeSet = 0;
+    c.volumeSlid = 0;
 }

@@ -43,8 +43,13 @@ void portaUp(const ReplayState& s, ReplayChannel& c, int32_t amount)
 
 void portaDown(const ReplayState& s, ReplayChannel& c, int32_t amount)
 {
-    // FT2 limits only the slide up; down the 16-bit period wraps.
-    c.period = (c.period + amount) & 0xFFFF;
+    // FT2 limits only the slide up; down the 16-bit period wraps. Where the
+    // profile's periods wrap plainly it does not, but every 256 times 32
+    // octaves it steps back by as many (the same frequency), to stay in range.
+    constexpr int32_t kPlainWrapSpan = 256 * 32 * 12 * kLinearPeriodsPerSemitone;
+    c.period += amount;
+    if (s.profile.periodWrap != kPlainPeriodWrap) c.period &= 0xFFFF;
+    else if (c.period > kPlainWrapSpan) c.period -= kPlainWrapSpan;
     c.outPeriod = glissandoPeriod(s, c);
 }
 
@@ -209,23 +214,36 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
     }
 }
 
-void tremor(ReplayChannel& c)
+// FT2 counts each half of the tremor down and turns at its end. Where the
+// profile counts the tremor's ticks, the count runs on and whether it falls
+// in the on ticks or the off ones of the parameter decides; a row's first
+// tick looks again, with the row's parameter, at where the last tick stood.
+void tremor(const ReplayState& s, ReplayChannel& c, bool firstTick)
 {
-    if (c.tremorCounter == 0) {
-        c.tremorOn = !c.tremorOn;
-        c.tremorCounter = c.tremorOn ? (c.tremorParameter >> 4) + 1 : (c.tremorParameter & 0xF) + 1;
+    if (s.profile.countedTremor) {
+        if (firstTick && c.tremorCounter == 0) return;
+        if (!firstTick) c.tremorCounter = static_cast<uint8_t>(c.tremorCounter + 1);
+        const int32_t on = (c.tremorParameter >> 4) + 1;
+        const int32_t off = (c.tremorParameter & 0xF) + 1;
+        c.tremorOn = (c.tremorCounter - 1) % (on + off) < on ? 1 : 0;
+    } else {
+        if (c.tremorCounter == 0) {
+            c.tremorOn = !c.tremorOn;
+            c.tremorCounter = c.tremorOn ? (c.tremorParameter >> 4) + 1 : (c.tremorParameter & 0xF) + 1;
+        }
+        --c.tremorCounter;
     }
-    --c.tremorCounter;
     c.outVolume = c.tremorOn ? c.volume : 0;
     c.tremorMuted = c.tremorOn ? 0 : 1;
     c.volumeSet = 1;
 }
 
 // Every change of the global volume, set or slid, sounds at once on every
-// channel (ramping fast), as the reference mixes it.
+// channel (ramping fast, but over the tick where the channel's own volume or
+// panning slid), as the reference mixes it.
 void globalVolumeChanged(ReplayState& s)
 {
-    for (int32_t i = 0; i < s.song->channelCount; ++i) s.channels[i].volumeSet = 1;
+    for (int32_t i = 0; i < s.song->channelCount; ++i) s.channels[i].globalVolumeSet = 1;
 }
 
 void setGlobalVolume(ReplayState& s, int32_t volume)
@@ -290,8 +308,8 @@ void doPanningSlide(const ReplayState& s, ReplayChannel& c)
 {
     const uint8_t g = c.panningSlideSpeed;
     const int32_t step = s.profile.panSlideStep;
-    if (g & 0xF0) c.panning = clampPanning(c.panning + (g >> 4) * step);
-    else c.panning = clampPanning(c.panning - (g & 0x0F) * step);
+    if (g & 0xF0) slideChannelPanning(c, c.panning + (g >> 4) * step);
+    else slideChannelPanning(c, c.panning - (g & 0x0F) * step);
 }
 
 void doTonePorta(ReplayState& s, ReplayChannel& c)
@@ -339,7 +357,8 @@ void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance)
     // Without FT2's ramp the tremolo ramp runs the other way round.
     if (!ft2Ramp && (c.tremoloWaveform & 3) == 1) negative = !negative;
     const int32_t delta = (magnitude * c.tremoloDepth) >> 5;
-    c.outVolume = clampVolume(negative ? c.volume - delta : c.volume + delta);
+    // A channel at volume 0 stays silent: the reference raises no volume from it.
+    c.outVolume = c.volume == 0 ? 0 : clampVolume(negative ? c.volume - delta : c.volume + delta);
     if (advance) c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + c.tremoloSpeed);
 }
 
@@ -377,6 +396,9 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             if (c.instrument && c.instrument->volumeEnvelope.sustain) setEnvelopeTick(c.panningEnvelope, p);
             break;
         case kEffectRxx: multiRetrigFirstTick(s, c, cell); break;
+        case kEffectTxx:
+            if (s.profile.countedTremor) tremor(s, c, true);
+            break;
         case kEffectXxx: extraFineFirstTick(s, c, p); break;
         default: break;
     }
@@ -421,7 +443,7 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
         // The reference counts a tremor only while the channel plays its
         // sample: one run out, stopped or never started holds the count.
         case kEffectTxx:
-            if (c.sampleRunning) tremor(c);
+            if (c.sampleRunning) tremor(s, c, false);
             break;
         default: break;
     }

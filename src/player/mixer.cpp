@@ -234,6 +234,39 @@ __attribute__((target("avx2"))) inline __m256i nearPairs8(const int16_t* source,
         _mm256_blendv_ps(_mm256_castsi256_ps(fromEven), _mm256_castsi256_ps(fromOdd), _mm256_castsi256_ps(oddMask)));
 }
 
+// The same pairs when all eight lie within the 8 frames from the first
+// one's (a step of at most 6/7 of a frame): one load of those frames into
+// both halves, and a byte shuffle within each half picks each lane's pair,
+// at offset d (backward 6 - d, from source - first - 7).
+template <int Direction>
+__attribute__((target("avx2"))) inline __m256i narrowPairs8(const int16_t* source, int64_t first, __m256i d)
+{
+    const int16_t* frames = Direction > 0 ? source + first : source - first - 7;
+    const __m256i offset = Direction > 0 ? d : _mm256_sub_epi32(_mm256_set1_epi32(6), d);
+    const __m256i eight = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(frames)));
+    // Each lane's four bytes: 2 offset + 0, 1, 2, 3.
+    const __m256i spread = _mm256_set_epi8(12, 12, 12, 12, 8, 8, 8, 8, 4, 4, 4, 4, 0, 0, 0, 0, 12, 12, 12, 12, 8, 8, 8,
+                                           8, 4, 4, 4, 4, 0, 0, 0, 0);
+    const __m256i bytes = _mm256_add_epi8(_mm256_shuffle_epi8(_mm256_add_epi32(offset, offset), spread),
+                                          _mm256_set1_epi32(0x03020100));
+    return _mm256_shuffle_epi8(eight, bytes);
+}
+
+// What the AVX2 loop carries from one step of eight frames to the next.
+struct EightLanes {
+    __m256i lows;    // each lane's position's low 32 bits, top bit flipped
+    __m256i ramp03;  // ramping, the gains of frames 0..3 and 4..7
+    __m256i ramp47;
+};
+
+// And what it adds to them at each step, with what stays.
+struct EightSteps {
+    __m256i lows;
+    __m256i ramp;
+    __m256i gains;  // the gains when not ramping
+    __m256i spans;  // each lane's frames past the first without a carry: the top 32 bits of (its frame) * step
+};
+
 // Eight frames' pairs weighted and mixed at both gains into out, as the
 // scalar loop of mixRun mixes them. Lanes as loadPairs8 orders them.
 template <int Direction, bool Ramp, bool Store>
@@ -262,6 +295,26 @@ __attribute__((target("avx2"))) inline void mixEight(__m256i pairs, __m256i f, _
     _mm256_storeu_si256(o + 1, Store ? out47 : _mm256_add_epi32(_mm256_loadu_si256(o + 1), out47));
 }
 
+// One step of eight frames whose pairs lie near the first one's (Narrow:
+// within 8 frames, else within 17).
+template <int Direction, bool Ramp, bool Store, bool Narrow>
+__attribute__((target("avx2"))) inline void nearEight(const int16_t* source, uint64_t& position, uint64_t step,
+                                                      EightLanes& l, const EightSteps& add, int32_t* out)
+{
+    const int64_t first = static_cast<int64_t>(position >> 32);
+    // A lane whose low bits lie below the first frame's wrapped past a
+    // frame boundary the first one's did not reach: one frame further (the
+    // compare gives -1).
+    const __m256i firstLows = _mm256_permutevar8x32_epi32(l.lows, _mm256_setzero_si256());
+    const __m256i d = _mm256_sub_epi32(add.spans, _mm256_cmpgt_epi32(firstLows, l.lows));
+    const __m256i pairs = Narrow ? narrowPairs8<Direction>(source, first, d) : nearPairs8<Direction>(source, first, d);
+    position += 8 * step;
+    const __m256i flipped = _mm256_set1_epi32(0x80000000u >> (32 - kFracBits));  // the flipped top bit as a weight bit
+    const __m256i f = _mm256_xor_si256(_mm256_srli_epi32(l.lows, 32 - kFracBits), flipped);
+    l.lows = _mm256_add_epi32(l.lows, add.lows);
+    mixEight<Direction, Ramp, Store>(pairs, f, add.gains, l.ramp03, l.ramp47, add.ramp, out);
+}
+
 // Mixes whole steps of eight frames as the scalar loop of mixRun does and
 // returns how many frames that was; position and gains move on with them.
 // Steps whose first frame index is below nearLimit may read the 17 frames
@@ -288,22 +341,19 @@ __attribute__((target("avx2"))) int32_t mixEightsAvx2(const int16_t* source, int
     // which shows where they wrapped) and its frame index's low 32 bits.
     // (Built from registers: eight stores read back as one load would stall.)
     uint32_t lowOf[8];
-    int32_t indexOf[8];
+    int32_t spanOf[8];
     for (int j = 0; j < 8; ++j) {
-        const uint64_t p = position + static_cast<uint64_t>(j) * step;
-        lowOf[j] = static_cast<uint32_t>(p) ^ 0x80000000u;
-        indexOf[j] = static_cast<int32_t>(p >> 32);
+        lowOf[j] = static_cast<uint32_t>(position + static_cast<uint64_t>(j) * step) ^ 0x80000000u;
+        spanOf[j] = static_cast<int32_t>((static_cast<uint64_t>(j) * step) >> 32);
     }
     __m256i lows = _mm256_set_epi32(static_cast<int32_t>(lowOf[7]), static_cast<int32_t>(lowOf[6]),
                                     static_cast<int32_t>(lowOf[3]), static_cast<int32_t>(lowOf[2]),
                                     static_cast<int32_t>(lowOf[5]), static_cast<int32_t>(lowOf[4]),
                                     static_cast<int32_t>(lowOf[1]), static_cast<int32_t>(lowOf[0]));
-    __m256i indices = _mm256_set_epi32(indexOf[7], indexOf[6], indexOf[3], indexOf[2], indexOf[5], indexOf[4],
-                                       indexOf[1], indexOf[0]);
+    const __m256i spans = _mm256_set_epi32(spanOf[7], spanOf[6], spanOf[3], spanOf[2], spanOf[5], spanOf[4], spanOf[1],
+                                           spanOf[0]);
     const __m256i lowStep = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(8 * step)));
-    const __m256i indexStep = _mm256_set1_epi32(static_cast<int32_t>((8 * step) >> 32));
     const __m256i flipped = _mm256_set1_epi32(0x80000000u >> (32 - kFracBits));  // the flipped top bit as a weight bit
-    const __m256i firstLane = _mm256_setzero_si256();
     int32_t k = 0;
     // Steps of at most two frames: eight frames' pairs lie within the 17
     // frames from the first one's, read at once while the sample holds them.
@@ -316,18 +366,16 @@ __attribute__((target("avx2"))) int32_t mixEightsAvx2(const int16_t* source, int
             nearEnd = steps < static_cast<uint64_t>(count / 8) ? static_cast<int32_t>(8 * steps) : count & ~7;
         }
     }
-    for (; k < nearEnd; k += 8) {
-        const int64_t first = static_cast<int64_t>(position >> 32);
-        const __m256i d = _mm256_sub_epi32(indices, _mm256_permutevar8x32_epi32(indices, firstLane));
-        const __m256i pairs = nearPairs8<Direction>(source, first, d);
-        position += 8 * step;
-        const __m256i f = _mm256_xor_si256(_mm256_srli_epi32(lows, 32 - kFracBits), flipped);
-        const __m256i nextLows = _mm256_add_epi32(lows, lowStep);
-        // A lane whose low bits wrapped carries one more frame (the compare gives -1).
-        indices = _mm256_sub_epi32(_mm256_add_epi32(indices, indexStep), _mm256_cmpgt_epi32(lows, nextLows));
-        lows = nextLows;
-        mixEight<Direction, Ramp, Store>(pairs, f, gains, ramp03, ramp47, rampStep, out + 2 * k);
+    EightLanes l = {lows, ramp03, ramp47};
+    const EightSteps add = {lowStep, rampStep, gains, spans};
+    if (step <= (UINT64_C(6) << 32) / 7) {
+        for (; k < nearEnd; k += 8) nearEight<Direction, Ramp, Store, true>(source, position, step, l, add, out + 2 * k);
+    } else {
+        for (; k < nearEnd; k += 8) nearEight<Direction, Ramp, Store, false>(source, position, step, l, add, out + 2 * k);
     }
+    lows = l.lows;
+    ramp03 = l.ramp03;
+    ramp47 = l.ramp47;
     for (; k + 8 <= count; k += 8) {
         const __m256i pairs = loadPairs8<Direction>(source, position, step);
         position += 8 * step;
@@ -437,6 +485,11 @@ void finishRampIfDone(MixVoice& v)
     v.rampStepLeft = 0;
     v.rampStepRight = 0;
     if (v.releasing) v.data = nullptr;
+    if (v.nextFrames > 0) {
+        const int32_t frames = v.nextFrames;
+        v.nextFrames = 0;
+        setVoiceGains(v, v.nextLeft, v.nextRight, frames);
+    }
 }
 
 // A sample that runs out mid-wave would click: its last output level stays
@@ -655,6 +708,7 @@ void setVoiceGains(MixVoice& voice, int32_t left, int32_t right, int32_t rampFra
 {
     if (rampFrames < 1) rampFrames = 1;
     if (voice.releasing) return;
+    voice.nextFrames = 0;
     left = left < 0 ? 0 : (left > 32767 ? 32767 : left);
     right = right < 0 ? 0 : (right > 32767 ? 32767 : right);
     if (left == voice.targetLeft && right == voice.targetRight) return;
@@ -663,6 +717,21 @@ void setVoiceGains(MixVoice& voice, int32_t left, int32_t right, int32_t rampFra
     voice.rampFrames = rampFrames;
     voice.rampStepLeft = ((left << kGainShift) - voice.gainLeft) / rampFrames;
     voice.rampStepRight = ((right << kGainShift) - voice.gainRight) / rampFrames;
+}
+
+void setVoiceGainsThen(MixVoice& voice, int32_t left, int32_t right, int32_t rampFrames, int32_t nextLeft,
+                       int32_t nextRight, int32_t nextFrames)
+{
+    setVoiceGains(voice, left, right, rampFrames);
+    if (voice.releasing || nextFrames < 1) return;
+    if (voice.rampFrames <= 0) {
+        // Already there: the second ramp starts at once.
+        setVoiceGains(voice, nextLeft, nextRight, nextFrames);
+        return;
+    }
+    voice.nextLeft = nextLeft;
+    voice.nextRight = nextRight;
+    voice.nextFrames = nextFrames;
 }
 
 bool gainsFall(const MixVoice& voice, int32_t left, int32_t right)

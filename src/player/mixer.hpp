@@ -58,6 +58,9 @@ struct MixVoice {
     int32_t rampStepLeft;  // per frame, same scale as gainLeft
     int32_t rampStepRight;
     int32_t rampFrames;    // frames left in the current ramp
+    int32_t nextLeft;      // 16.16: the ramp that follows it (nextFrames 0: none)
+    int32_t nextRight;
+    int32_t nextFrames;
     int32_t tailLeft;      // output level (x256) left by a sample that ran out, decaying
     int32_t tailRight;
 };
@@ -82,6 +85,9 @@ void seekVoice(MixVoice& voice, int32_t offset);
 // Ramps to these gains (16.16, clamped to 0..32767) over rampFrames (at least
 // 1), or keeps ramping if unchanged.
 void setVoiceGains(MixVoice& voice, int32_t left, int32_t right, int32_t rampFrames = kRampFrames);
+// The same, then on from there to the next gains over nextFrames more.
+void setVoiceGainsThen(MixVoice& voice, int32_t left, int32_t right, int32_t rampFrames, int32_t nextLeft,
+                       int32_t nextRight, int32_t nextFrames);
 // Ramps to silence over rampFrames, then the voice goes idle.
 void releaseVoice(MixVoice& voice, int32_t rampFrames = kRampFrames);
 // True when reaching these gains lowers either side (a ramp down).

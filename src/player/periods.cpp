@@ -88,17 +88,17 @@ double periodFrequency(bool linear, int32_t period, PeriodWrap wrap)
     if (!linear) return static_cast<double>(INT64_C(8363) * 1712 * kSixteenthsPerHz / period) / kSixteenthsPerHz;
     constexpr int32_t kOctave = 12 * kLinearPeriodsPerSemitone;
     int32_t p = period;
-    if (wrap == kFt2PeriodWrap) {
-        p %= 32 * kOctave;
-    } else {
-        const int32_t rest = p % kOctave;
-        const int32_t octave = p / kOctave + (rest >= 256 ? 1 : 0);
-        if (octave >= 20) {
-            p = (octave - 22 - 32 * ((octave - 20) / 32)) * kOctave + rest;
-        } else if (p >= 13 * kOctave) {
-            // Octaves 13 up to that wrap have no frequency at all: the voice holds.
-            return 0.0;
-        }
+    if (wrap == kPlainPeriodWrap) {
+        constexpr int32_t kTop = 2 * kOctave;  // periods two octaves above C-0's (0) play as 32 octaves lower
+        return linearFrequency(4608 - ((p + kTop) % (32 * kOctave) - kTop));
+    }
+    const int32_t rest = p % kOctave;
+    const int32_t octave = p / kOctave + (rest >= 256 ? 1 : 0);
+    if (octave >= 20) {
+        p = (octave - 22 - 32 * ((octave - 20) / 32)) * kOctave + rest;
+    } else if (p >= 13 * kOctave) {
+        // Octaves 13 up to that wrap have no frequency at all: the voice holds.
+        return 0.0;
     }
     return linearFrequency(4608 - p);
 }

@@ -16,20 +16,20 @@
 constexpr int32_t kLinearPeriodsPerSemitone = 64;
 
 int32_t notePeriod(bool linear, int32_t note, int32_t finetune);
-// How a linear period slid down far past the table (FT2's 16-bit period,
-// 0..65535) turns into a frequency: FT2's octave shift wraps every 32
-// octaves; modules other trackers wrote play with the octave taken from
-// period + 512 and the result two octaves up once that octave reaches 20, and
-// with no frequency at all (the voice holds) from period 9984 (octave 13) up
-// to that wrap, as libopenmpt plays them. Both are the plain scale below 9984.
-enum PeriodWrap : uint8_t { kFt2PeriodWrap, kShiftedPeriodWrap };
 // Hz for a period, truncated to 1/16 Hz as the reference plays it: linear
 // periods from the octave above C-4's, exact there to the 1/16 Hz, then halved
 // (dropping bits) or doubled per octave; Amiga periods 8363 * 1712 / period.
-// 0 for a period of 0.
-double periodFrequency(bool linear, int32_t period, PeriodWrap wrap = kFt2PeriodWrap);
+// 0 for a period of 0. A linear period slid down far past the table (the
+// 16-bit period, 0..65535) plays with the octave taken from period + 512 and
+// the result two octaves up once that octave reaches 20, and with no
+// frequency at all (the voice holds) from period 9984 (octave 13) up to that
+// wrap, as libopenmpt plays modules of FT2 and most trackers; below 9984 it is
+// the plain scale. Modules older OpenMPT versions wrote keep the plain scale,
+// the octave shift wrapping every 32 octaves from 2 octaves above C-0 down.
+enum PeriodWrap : uint8_t { kShiftedPeriodWrap, kPlainPeriodWrap };
+double periodFrequency(bool linear, int32_t period, PeriodWrap wrap = kShiftedPeriodWrap);
 // The mixer's position step at the output rate (44,100 Hz), 32.32 fixed point.
-uint64_t periodStep(bool linear, int32_t period, PeriodWrap wrap = kFt2PeriodWrap);
+uint64_t periodStep(bool linear, int32_t period, PeriodWrap wrap = kShiftedPeriodWrap);
 // The period `semitones` above `period` (arpeggio): linear periods move by 64
 // units per semitone from `period` rounded to its semitone, up to note 96
 // (C-8) at finetune 0 at most; Amiga periods are the table's period of the

@@ -4,28 +4,34 @@
 #include <cstring>
 
 #include "player/mixer.hpp"
-#include "player/output_format.hpp"
 #include "player/periods.hpp"
+#include "player/output_format.hpp"
 
 namespace {
 
 // OpenMPT from this version on plays XM modules with FT2's pan law and
 // finetune resolution; the reference keeps the older habits for older files.
 constexpr uint32_t kFt2PanningVersion = 0x01220719u;
+// From this version on a linear period slid far down holds or wraps as in
+// other trackers' modules.
+constexpr uint32_t kPeriodWrapVersion = 0x01220301u;
 // From this version on ping-pong loops turn on the frame the step lands on.
 constexpr uint32_t kExactTurnVersion = 0x01300054u;
 // From this version on a lone instrument number presses the key again and
 // the tremolo ramp follows the vibrato's position, as in FT2.
 constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
-// From this version on arpeggio counts ticks as FT2 does and Rxy plays as in FT2.
+// From this version on arpeggio counts ticks as FT2 does, a tone portamento
+// on a channel that has sounded nothing stays silent, and Rxy plays as in FT2;
+// (in the versions with old ModPlug's habits) a note delay without a note
+// plays the last one again.
 constexpr uint32_t kFt2ArpeggioVersion = 0x01180000u;
 // From this version on a tone portamento keeps the sample sounding.
 constexpr uint32_t kPortaSampleVersion = 0x01190000u;
 // From this version on a panning envelope holds its sustain through a key-off.
 constexpr uint32_t kPanSustainVersion = 0x01280009u;
 // Between these versions an instrument number leaves the tremor running;
-// before the second, back to old ModPlug's habits, a tremor's mute ends with
-// its rows.
+// before the second (from kFirstTickKeyOffVersion, and in old ModPlug's
+// modules) a tremor counts its ticks and its mute ends with its rows.
 constexpr uint32_t kTremorRunsOnVersion = 0x01170302u;
 constexpr uint32_t kTremorResetVersion = 0x01200111u;
 // From this version on an instrument number without a note sets the
@@ -127,7 +133,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     const bool earlyOpenmpt = olderOpenmpt(version, kFt2PanningVersion);
     PlaybackProfile p = {};
     p.panLaw = ft2 || (version != 0 && !earlyOpenmpt) ? kSquareRootPanLaw : kLinearPanLaw;
-    p.periodWrap = ft2 ? kFt2PeriodWrap : kShiftedPeriodWrap;
+    p.periodWrap = olderOpenmpt(version, kPeriodWrapVersion) ? kPlainPeriodWrap : kShiftedPeriodWrap;
     p.fullFinetune = earlyOpenmpt ? 1 : 0;
     p.loneInstrumentKeepsKeyOff = olderOpenmpt(version, kKeyOffFadeVersion) && !song.songProperties ? 1 : 0;
     p.lateTurn = olderOpenmpt(version, kExactTurnVersion) ? 1 : 0;
@@ -157,13 +163,14 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.loopWaitsForOthers = firstTickKeyOff ? 1 : 0;
     p.offsetPastLoopPlays = firstTickKeyOff ? 1 : 0;
     p.loopBeatsBreak = modplugHabits && version < kBreakOverLoopVersion ? 1 : 0;
+    p.countedTremor = p.tremorMuteLasts ? 0 : 1;
     p.loudGlobalVolumeIgnored =
         olderOpenmpt(version, kLoudGlobalVolumeVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 1 : 0;
     // FT2 ramps every change over 5 ms; the reference's own defaults are
     // 363 us up and 952 us down.
     const bool ft2Ramps = ft2 && !milky;
-    p.rampUpFrames = ft2Ramps ? kRampFrames : 16;
-    p.rampDownFrames = ft2Ramps ? kRampFrames : 42;
+    p.rampUpFrames = ft2Ramps ? kRampFrames : kReferenceRampUpFrames;
+    p.rampDownFrames = ft2Ramps ? kRampFrames : kReferenceRampDownFrames;
     p.mixScale = oldModplug ? oldModplugMixScale(song.channelCount) : 1.0;
     return p;
 }

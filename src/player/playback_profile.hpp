@@ -13,7 +13,7 @@
 // in the tracker name ("OpenMPT 1.22.07.19"), and modules older versions wrote
 // keep a few of that version's habits; every other tracker's module plays by
 // FT2's replay rules with the reference's own mixing (faster ramps, the linear
-// pan law, the shifted period wrap). Nothing outside this unit looks at a
+// pan law). Nothing outside this unit looks at a
 // tracker name or version. A file that names FT2 but is not laid out as FT2
 // writes it plays as another tracker's; one that names FT2 with a
 // zero-padded song name (the clone's excepted), or the name "FastTracker v 2.00"
@@ -26,9 +26,15 @@
 
 #include "player/song.hpp"
 
+// The reference's own quick ramps, in output frames: every tracker's change
+// of the global volume ramps so, and other trackers' set volumes too.
+constexpr int32_t kReferenceRampUpFrames = 16;
+constexpr int32_t kReferenceRampDownFrames = 42;
+
 struct PlaybackProfile {
     uint8_t panLaw;                     // PanLaw (mixer.hpp): square root (FT2, OpenMPT 1.22.07.19 on), else linear
-    uint8_t periodWrap;                 // PeriodWrap (periods.hpp): FT2's for FT2's modules, the shifted one for others
+    uint8_t periodWrap;                 // PeriodWrap (periods.hpp): the plain one, the period not held to 16
+                                        // bits either, for OpenMPT before 1.22.03.01 (old ModPlug too)
     uint8_t fullFinetune;               // all eight finetune bits count (OpenMPT before 1.22.07.19), not FT2's top five
     uint8_t loneInstrumentKeepsKeyOff;  // a lone instrument number leaves a released key released
                                         // (OpenMPT before 1.27.00.49, no song properties)
@@ -68,6 +74,10 @@ struct PlaybackProfile {
     uint8_t tremorMuteLasts;            // what a tremor muted stays silent after its rows until a volume
                                         // command, as in FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to
                                         // before 1.20.01.11: a row without a tremor sounds again)
+    uint8_t countedTremor;              // the tremor mutes by where a running count of its ticks falls in
+                                        // the on and off ticks, looked at on the first tick too (OpenMPT
+                                        // 1.17.02.46 to before 1.20.01.11, old ModPlug), not by FT2's
+                                        // countdown of each half
     uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
                                         // (not OpenMPT before 1.27.00.49)
     uint8_t firstTickKeyOffEffect;      // Kxx lets the key go on the row's first tick, whatever its tick,

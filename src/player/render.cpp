@@ -53,12 +53,25 @@ void applyRequests(Playback& p, int32_t tickFrames)
         const bool intoSilence = r.gainLeft == 0 && r.gainRight == 0;
         const bool outOfSilence = main.targetLeft == 0 && main.targetRight == 0;
         const bool quick = r.quickRamp || r.restart || intoSilence || outOfSilence;
+        const bool globalOnly = r.globalRamp && !r.quickRamp && !r.restart;
         r.restart = 0;
         r.seek = 0;
         r.stop = 0;
         setVoiceStep(main, r.step);
-        const int32_t quickFrames = gainsFall(main, r.gainLeft, r.gainRight) ? down : profile.rampUpFrames;
-        setVoiceGains(main, r.gainLeft, r.gainRight, quick ? quickFrames : tickFrames);
+        // A change of the global volume ramps at the reference's quick ramps;
+        // where the channel's own volume or panning slid too, that slide then
+        // ramps over the rest of the tick.
+        if (!quick && r.globalFirst) {
+            const bool falls = gainsFall(main, r.firstGainLeft, r.firstGainRight);
+            const int32_t first = falls ? kReferenceRampDownFrames : kReferenceRampUpFrames;
+            const int32_t rest = tickFrames > first ? tickFrames - first : 1;
+            setVoiceGainsThen(main, r.firstGainLeft, r.firstGainRight, first, r.gainLeft, r.gainRight, rest);
+            continue;
+        }
+        const bool falls = gainsFall(main, r.gainLeft, r.gainRight);
+        int32_t frames = quick ? (falls ? down : profile.rampUpFrames) : tickFrames;
+        if (globalOnly) frames = falls ? kReferenceRampDownFrames : kReferenceRampUpFrames;
+        setVoiceGains(main, r.gainLeft, r.gainRight, frames);
     }
 }
 

@@ -7,6 +7,8 @@
 // `volume` is the channel's volume as effects see it, `outVolume` what sounds
 // this tick (with tremolo and tremor), `volumeSet` that this tick set rather
 // than slid the volume or panning (the mixer ramps to it in a few ms).
+// A change of the global volume ramps fast too, but on a channel whose own
+// volume or panning slid that tick both ramp over the tick.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,11 @@ struct VoiceRequest {
     int32_t gainLeft;         // 16.16
     int32_t gainRight;
     uint8_t quickRamp;        // a volume or panning was set: ramp in a few ms, not over the tick
+    uint8_t globalRamp;       // the global volume changed (alone): ramp at the reference's quick ramps
+    uint8_t globalFirst;      // ramp in a few ms to firstGain (the new global volume alone), then over the tick
+    int32_t firstGainLeft;    // 16.16
+    int32_t firstGainRight;
+    int32_t globalVolume;     // the global volume in the gains
 };
 
 struct ReplayChannel {
@@ -72,6 +79,8 @@ struct ReplayChannel {
     uint8_t portaSinceNote;         // a tone portamento row came since the note started: glissando rounds what sounds
     uint8_t volumeColumnMemory;     // last parameter of a volume-column slide (where the profile recalls it)
     uint8_t volumeSet;              // this tick set (not slid) the volume or panning
+    uint8_t globalVolumeSet;        // this tick changed the global volume
+    uint8_t volumeSlid;             // this tick slid the volume or panning to another value
     int32_t vibratoOffset;
     int32_t loopRow;                // E60
     int32_t loopCount;
@@ -92,8 +101,18 @@ inline void setChannelVolume(ReplayChannel& c, int32_t volume)
 // A volume slid by delta (clamped to 0..64): it ramps over the tick.
 inline void slideChannelVolume(ReplayChannel& c, int32_t delta)
 {
-    c.volume = clampVolume(c.volume + delta);
+    const int32_t volume = clampVolume(c.volume + delta);
+    if (volume != c.volume) c.volumeSlid = 1;
+    c.volume = volume;
     c.outVolume = c.volume;
+}
+
+// A panning slid to this one (clamped to 0..255): it ramps over the tick.
+inline void slideChannelPanning(ReplayChannel& c, int32_t panning)
+{
+    panning = clampPanning(panning);
+    if (panning != c.panning) c.volumeSlid = 1;
+    c.panning = panning;
 }
 
 // A panning set outright (0..255): it sounds this tick, ramping fast.

@@ -65,8 +65,8 @@ void volumeColumnLaterTick(ReplayState& s, ReplayChannel& c, uint8_t v)
             const int32_t step = by * s.profile.panSlideStep;
             if (!by && s.profile.volumeColumnSlidesRecall) doPanningSlide(s, c);
             // FT2's slide left by 0 wraps below zero and lands on hard left.
-            else if (left && !by) c.panning = 0;
-            else c.panning = clampPanning(left ? c.panning - step : c.panning + step);
+            else if (left && !by) slideChannelPanning(c, 0);
+            else slideChannelPanning(c, left ? c.panning - step : c.panning + step);
             break;
         }
         case kVolumeColumnTonePorta: doTonePorta(s, c); break;

@@ -148,6 +148,14 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x01}); cell(b, 3, 0, {0, 0, 0, 0x1D, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0x1D, 0x01}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 1, {0, 0, 0x30, 0, 0}); }},
+    {"note delay without a note in an OpenMPT 1.17 module leaves the note playing", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD3}); cell(b, 0, 1, {E4, 1, 0x20, 0, 0});
+         cell(b, 5, 1, {0, 0, 0, 0xE, 0xD2}); }},
+    {"tremor in an OpenMPT 1.20 module counts its ticks on and looks again on each row's first tick", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x46}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x11}); cell(b, 2, 0, {0, 0, 0, 0x1D, 0x11});
+         cell(b, 3, 0, {0, 0, 0, 0x1D, 0x46}); cell(b, 4, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 5, 0, {0, 0, 0, 0x1D, 0x21}); }},
     {"multi-retrigger on the first tick", [](XmBuild& b) {
          // The count on tick 0: not before a first speed, not next to a set
          // volume, deferred next to a note; only an instrument number resets
@@ -244,6 +252,28 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.22.03.01";
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
          cell(b, 8, 0, {C4, 1, 0, 0, 0}); }},
+    {"portamento down past octave 13 in an FT2 module holds as in other trackers' modules", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
+         cell(b, 8, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x20, 0x2, 0x20}); }},
+    {"portamento down past octave 13 in an OpenMPT module before 1.22.03.01 keeps the plain scale", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 10; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
+         cell(b, 10, 0, {C4, 1, 0, 0, 0}); }},
+    {"global volume changes in an FT2 module ramp at the reference's quick ramps", [](XmBuild& b) {
+         b.defaultTempo = 255;
+         cell(b, 0, 1, {C4, 1, 0, 0, 0});
+         for (int r = 0; r < 12; ++r) cell(b, r, 0, {0, 0, 0, 0x11, static_cast<uint8_t>(r % 2 ? 0xF0 : 0x0F)}); }},
+    {"volume slide under a global volume slide ramps over the tick once the global change has", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.22.07.19";
+         b.patterns[0].rows = 12;
+         for (int r = 0; r < 12; r += 2) {
+             cell(b, r, 0, {0, 0, 0, 0x11, 0x0F}); cell(b, r, 1, {34, 1, 0x39, 0xA, 0x0F});
+             cell(b, r + 1, 0, {0, 0, 0, 0x10, 0x40});
+         } }},
+    {"tremolo on a channel at volume 0 stays silent", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x10, 0x7, 0x8F}); cell(b, 1, 0, {0, 0, 0, 0x7, 0x00}); cell(b, 2, 0, {0, 0, 0x20, 0x7, 0x00});
+         cell(b, 3, 0, {0, 0, 0, 0xE, 0xC1}); cell(b, 4, 0, {0, 0, 0, 0x7, 0x00}); cell(b, 5, 0, {0, 0, 0, 0x7, 0x4F});
+         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
     {"key-off with a fadeout past 0xFFF", [](XmBuild& b) {
          XmBuildInstrument fast = singleSampleInstrument(sawCycle(64, true));
          fast.fadeout = 0x2000;

@@ -95,6 +95,30 @@ TEST(Mixer, NoteStartAndCutRampOverFiveMilliseconds)
     EXPECT_FALSE(voiceActive(v));
 }
 
+// A ramp with one after it: the first target is reached after its frames,
+// then the second ramp runs on from there (across passes too); a new ramp set
+// meanwhile drops the one waiting.
+TEST(Mixer, SecondRampStartsWhereTheFirstEnds)
+{
+    ConstantSample s(20000, 32767);
+    MixVoice v = {};
+    startVoice(v, s.sample, 0);
+    setVoiceStep(v, uint64_t(1) << 32);
+    setVoiceGainsThen(v, 8192, 8192, 40, 24576, 24576, 200);
+    std::vector<int32_t> out = mix(v, 30);
+    const std::vector<int32_t> rest = mix(v, 370);
+    out.insert(out.end(), rest.begin(), rest.end());
+    EXPECT_NEAR(out[2 * 39], 4095, 2);
+    EXPECT_NEAR(out[2 * 139], 4095 + 8192 / 2, 40);  // half way up the second ramp
+    EXPECT_NEAR(out[2 * 239], 12287, 2);
+    EXPECT_NEAR(out[2 * 399], 12287, 2);
+    for (int i = 1; i < 40; ++i) EXPECT_GE(out[2 * i], out[2 * i - 2]) << i;
+    setVoiceGainsThen(v, 0, 0, 10, 24576, 24576, 100);
+    setVoiceGains(v, 8192, 8192, 10);
+    out = mix(v, 200);
+    EXPECT_NEAR(out[2 * 199], 4095, 2);
+}
+
 TEST(Mixer, LinearInterpolationBetweenFrames)
 {
     std::vector<int16_t> data = {0, 16384, 0, 0};

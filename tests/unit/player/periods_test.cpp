@@ -76,20 +76,23 @@ TEST(Periods, FrequenciesComeInSixteenthsOfAHzAsTheReferenceComputesThem)
 
 TEST(Periods, PeriodsFarPastTheTableWrapByOctaves)
 {
-    // FT2: the plain scale up to period 14848 (C#5's octave shifted down 13 and
-    // a half times: 0.75 Hz).
-    EXPECT_DOUBLE_EQ(periodFrequency(true, 14847, kFt2PeriodWrap), 0.75);
-    // Other trackers' modules: the plain scale below octave 13 (period 9984),
-    // then no frequency until the octave wrap at 14848.
-    EXPECT_DOUBLE_EQ(periodFrequency(true, 9983, kShiftedPeriodWrap), periodFrequency(true, 9983, kFt2PeriodWrap));
-    EXPECT_GT(periodFrequency(true, 9983, kShiftedPeriodWrap), 65.0);
-    EXPECT_EQ(periodFrequency(true, 9984, kShiftedPeriodWrap), 0.0);
-    EXPECT_EQ(periodFrequency(true, 14847, kShiftedPeriodWrap), 0.0);
-    EXPECT_GT(periodFrequency(true, 14848, kShiftedPeriodWrap), 0.0);
-    // FT2: every 32 octaves the scale starts again.
-    EXPECT_DOUBLE_EQ(periodFrequency(true, 4608 + 32 * 768, kFt2PeriodWrap), 8363.0);
-    // Other trackers' modules: from octave 20 on, the octave plays as 22 octaves lower.
-    EXPECT_DOUBLE_EQ(periodFrequency(true, 20 * 768, kShiftedPeriodWrap), 8363.0 * 256);  // C-4 eight octaves up
+    // The plain scale below octave 13 (period 9984), then no frequency until
+    // the octave wrap at 14848, whoever wrote the module.
+    EXPECT_NEAR(periodFrequency(true, 9983), periodFrequency(true, 9983 - 768) / 2, 1.0 / 32);  // an octave below
+    EXPECT_GT(periodFrequency(true, 9983), 65.0);
+    EXPECT_EQ(periodFrequency(true, 9984), 0.0);
+    EXPECT_EQ(periodFrequency(true, 14847), 0.0);
+    EXPECT_GT(periodFrequency(true, 14848), 0.0);
+    // From octave 20 on, the octave plays as 22 octaves lower.
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 20 * 768), 8363.0 * 256);  // C-4 eight octaves up
+    // The plain wrap: the scale goes on past octave 13, and from octave 30
+    // (two above C-0's, 32 octaves down) it starts again.
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 9983, kPlainPeriodWrap), periodFrequency(true, 9983));
+    EXPECT_NEAR(periodFrequency(true, 9984, kPlainPeriodWrap), periodFrequency(true, 9984 - 768) / 2, 1.0 / 32);
+    EXPECT_GT(periodFrequency(true, 14848, kPlainPeriodWrap), 0.0);
+    EXPECT_LT(periodFrequency(true, 14848, kPlainPeriodWrap), 1.0);
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 4608 + 32 * 768, kPlainPeriodWrap), 8363.0);
+    EXPECT_DOUBLE_EQ(periodFrequency(true, 30 * 768, kPlainPeriodWrap), 8363.0 * 256);  // C-4 eight octaves up
 }
 
 TEST(Periods, StepIsFrequencyOverOutputRateIn32Dot32)

@@ -54,7 +54,6 @@ TEST(PlaybackProfile, EachTrackerGetsItsRules)
         const char* name;
         bool songProperties;
         PanLaw panLaw;
-        PeriodWrap wrap;
         bool fullFinetune;
         bool loneInstrumentKeepsKeyOff;
         bool lateTurn;
@@ -62,30 +61,39 @@ TEST(PlaybackProfile, EachTrackerGetsItsRules)
         int32_t rampDown;
     };
     const Case cases[] = {
-        {"FastTracker v2.00", false, kSquareRootPanLaw, kFt2PeriodWrap, false, false, false, kRampFrames, kRampFrames},
-        {"MilkyTracker 1.00.00", false, kSquareRootPanLaw, kFt2PeriodWrap, false, false, false, 16, 42},
-        {"MadTracker 2.0", false, kLinearPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
-        {"", false, kLinearPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
-        {"OpenMPT 1.20.00.39", false, kLinearPanLaw, kShiftedPeriodWrap, true, true, true, 16, 42},
-        {"OpenMPT 1.20.00.39", true, kLinearPanLaw, kShiftedPeriodWrap, true, false, true, 16, 42},
-        {"OpenMPT 1.22.07.18", false, kLinearPanLaw, kShiftedPeriodWrap, true, true, true, 16, 42},
-        {"OpenMPT 1.22.07.19", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, true, true, 16, 42},
-        {"OpenMPT 1.27.00.49", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, true, 16, 42},
-        {"OpenMPT 1.30.00.53", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, true, 16, 42},
-        {"OpenMPT 1.30.00.54", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
-        {"OpenMPT ", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
+        {"FastTracker v2.00", false, kSquareRootPanLaw, false, false, false, kRampFrames, kRampFrames},
+        {"MilkyTracker 1.00.00", false, kSquareRootPanLaw, false, false, false, 16, 42},
+        {"MadTracker 2.0", false, kLinearPanLaw, false, false, false, 16, 42},
+        {"", false, kLinearPanLaw, false, false, false, 16, 42},
+        {"OpenMPT 1.20.00.39", false, kLinearPanLaw, true, true, true, 16, 42},
+        {"OpenMPT 1.20.00.39", true, kLinearPanLaw, true, false, true, 16, 42},
+        {"OpenMPT 1.22.07.18", false, kLinearPanLaw, true, true, true, 16, 42},
+        {"OpenMPT 1.22.07.19", false, kSquareRootPanLaw, false, true, true, 16, 42},
+        {"OpenMPT 1.27.00.49", false, kSquareRootPanLaw, false, false, true, 16, 42},
+        {"OpenMPT 1.30.00.53", false, kSquareRootPanLaw, false, false, true, 16, 42},
+        {"OpenMPT 1.30.00.54", false, kSquareRootPanLaw, false, false, false, 16, 42},
+        {"OpenMPT ", false, kSquareRootPanLaw, false, false, false, 16, 42},
     };
     for (const Case& c : cases) {
         const PlaybackProfile p = playbackProfileFor(named(c.name, c.songProperties));
         const char* name = c.name;
         EXPECT_EQ(p.panLaw, c.panLaw) << name;
-        EXPECT_EQ(p.periodWrap, c.wrap) << name;
         EXPECT_EQ(p.fullFinetune != 0, c.fullFinetune) << name;
         EXPECT_EQ(p.loneInstrumentKeepsKeyOff != 0, c.loneInstrumentKeepsKeyOff) << name << " " << c.songProperties;
         EXPECT_EQ(p.lateTurn != 0, c.lateTurn) << name;
         EXPECT_EQ(p.rampUpFrames, c.rampUp) << name;
         EXPECT_EQ(p.rampDownFrames, c.rampDown) << name;
     }
+}
+
+TEST(PlaybackProfile, PeriodsWrapPlainlyOnlyInOpenmptModulesBefore1_22_03_01)
+{
+    EXPECT_EQ(playbackProfileFor(named("OpenMPT 1.22.03.00")).periodWrap, kPlainPeriodWrap);
+    EXPECT_EQ(playbackProfileFor(named("OpenMPT 1.17.02.54")).periodWrap, kPlainPeriodWrap);
+    EXPECT_EQ(playbackProfileFor(named("FastTracker v 2.00")).periodWrap, kPlainPeriodWrap);  // old ModPlug
+    EXPECT_EQ(playbackProfileFor(named("OpenMPT 1.22.03.01")).periodWrap, kShiftedPeriodWrap);
+    EXPECT_EQ(playbackProfileFor(named("FastTracker v2.00")).periodWrap, kShiftedPeriodWrap);
+    EXPECT_EQ(playbackProfileFor(named("MadTracker 2.0")).periodWrap, kShiftedPeriodWrap);
 }
 
 TEST(PlaybackProfile, NotesOutOfRangeClampOnlyInOpenmptModulesBefore1_20_00_62)
@@ -150,7 +158,7 @@ TEST(PlaybackProfile, OnlyTheTrackerNameFieldFt2WritesGetsFt2sRules)
         const std::string what = std::string(c.name) + (c.zeroPaddedField ? " (zero padded)" : "") +
                                  (c.zeroPaddedSongName ? " zero-padded song name" : "") +
                                  (c.reservedSet ? " reserved byte" : "");
-        EXPECT_EQ(p.periodWrap == kFt2PeriodWrap, c.ft2) << what;
+        EXPECT_EQ(p.panLaw == kSquareRootPanLaw, c.ft2) << what;
         EXPECT_EQ(p.rampUpFrames == kRampFrames, c.ft2) << what;
         EXPECT_EQ(p.mixScale < 1.0, c.oldModplug) << what;
     }
@@ -225,9 +233,11 @@ TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
         {"OpenMPT 1.17.00.00", true, true, false, true, false, false},
         {"FastTracker v 2.00", true, true, false, true, false, false},
         {"OpenMPT 1.17.03.02", false, true, false, true, true, false},
+        {"OpenMPT 1.18.00.00", false, true, false, true, true, false},
         {"OpenMPT 1.18.01.00", false, false, false, true, true, false},
         {"OpenMPT 1.18.02.01", false, false, true, true, true, false},
         {"OpenMPT 1.20.00.69", false, false, true, false, true, false},
+        {"OpenMPT 1.20.01.11", false, false, true, false, true, true},
         {"OpenMPT 1.24.02.01", false, false, true, false, true, true},
         {"OpenMPT 1.24.02.02", false, false, true, false, false, true},
         {"FastTracker v2.00", false, false, true, false, false, true},
@@ -241,6 +251,7 @@ TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
         EXPECT_EQ(p.loopRowCarries != 0, c.loopRowCarries) << c.name;
         EXPECT_EQ(p.loopBeatsBreak != 0, c.loopBeatsBreak) << c.name;
         EXPECT_EQ(p.volumeColumnSlidesRecall != 0, c.slidesRecall) << c.name;
+        EXPECT_EQ(p.countedTremor != 0, !c.tremorMuteLasts) << c.name;  // the same versions
         EXPECT_EQ(p.loudGlobalVolumeIgnored != 0, c.loudGlobalIgnored) << c.name;
         EXPECT_EQ(p.tremorMuteLasts != 0, c.tremorMuteLasts) << c.name;
     }
