@@ -25,6 +25,7 @@ struct VoiceRequest {
     int32_t gainLeft;         // 16.16
     int32_t gainRight;
     uint8_t quickRamp;        // a volume or panning was set: ramp in a few ms, not over the tick
+    uint8_t portaNote;        // a tone portamento took a note (see takePortaNote)
 };
 
 struct ReplayChannel {
