@@ -11,6 +11,10 @@ void volumeColumnFirstTick(ReplayChannel& c, uint8_t v)
         case 0x5:
             if (v <= 0x50) setChannelVolume(c, 64);
             break;
+        // A slide's speed is also the one Axy, 5xy and 6xy take up with 00
+        // (the reference keeps one memory for both).
+        case kVolumeColumnSlideDown: if (low) c.volumeSlideSpeed = low; break;
+        case kVolumeColumnSlideUp: if (low) c.volumeSlideSpeed = static_cast<uint8_t>(low << 4); break;
         case kVolumeColumnFineDown: slideChannelVolume(c, -low); break;
         case kVolumeColumnFineUp: slideChannelVolume(c, low); break;
         case kVolumeColumnVibratoSpeed: c.vibratoSpeed = static_cast<uint8_t>(low << 2); break;

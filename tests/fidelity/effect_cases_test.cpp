@@ -248,6 +248,9 @@ const EffectCase kCases[] = {
          v.vibratoType = 1; v.vibratoDepth = 12; v.vibratoRate = 11;
          b.instruments.push_back(v);
          cell(b, 0, 0, {71, 3, 0, 0, 0}); for (int r = 1; r < 16; ++r) cell(b, r, 0, {0, 0, 0, 0x1, 0x40}); }},
+    {"volume column slide sets the speed a volume slide of 00 takes up", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x30, 0, 0}); cell(b, 1, 0, {0, 0, 0x72, 0xA, 0x00}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00});
+         cell(b, 4, 0, {0, 0, 0x68, 0x6, 0x00}); cell(b, 5, 0, {0, 0, 0, 0x5, 0x00}); }},
     {"portamento down past octave 13 in another tracker's module", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.22.03.01";
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
