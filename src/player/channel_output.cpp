@@ -56,7 +56,9 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
     // (rounding down would bend every note flat by half a unit on average).
     c.autoVibratoPosition = (c.autoVibratoPosition + ins.vibratoRate) & 0xFF;
     const int32_t v = autoVibratoValue(ins.vibratoType, c.autoVibratoPosition);
-    return period + (v * amplitude) / 16384;
+    // Below the shortest period (a portamento's end) it plays at that period.
+    const int32_t vibrated = period + (v * amplitude) / 16384;
+    return period > 0 && vibrated < 1 ? 1 : vibrated;
 }
 
 // Moves the fadeout and both envelopes on a tick: the envelope's volume

@@ -171,6 +171,7 @@ void setPortaTarget(ReplayState& s, ReplayChannel& c, int32_t note)
     // note plays it again.
     c.note = note;
     c.portaDirection = c.portaTarget > c.period ? 1 : (c.portaTarget < c.period ? -1 : 0);
+    c.out.portaNote = 1;
 }
 
 // A tone portamento note on a channel that has sounded none: the channel takes

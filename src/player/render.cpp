@@ -45,6 +45,7 @@ void applyRequests(Playback& p, int32_t tickFrames)
             startVoice(main, *r.sample, r.offset);
             main.lateTurn = profile.lateTurn;
         }
+        if (r.portaNote && !r.restart) takePortaNote(main);
         if (r.seek && !r.restart) seekVoice(main, r.offset);
         if (r.stop) releaseVoice(main, down);
         // Set volumes, new notes, and any change into or out of silence (a
@@ -56,6 +57,7 @@ void applyRequests(Playback& p, int32_t tickFrames)
         const bool globalOnly = r.globalRamp && !r.quickRamp && !r.restart;
         r.restart = 0;
         r.seek = 0;
+        r.portaNote = 0;
         r.stop = 0;
         setVoiceStep(main, r.step);
         // A change of the global volume ramps at the reference's quick ramps;

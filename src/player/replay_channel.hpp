@@ -32,6 +32,7 @@ struct VoiceRequest {
     int32_t firstGainLeft;    // 16.16
     int32_t firstGainRight;
     int32_t globalVolume;     // the global volume in the gains
+    uint8_t portaNote;        // a tone portamento took a note (see takePortaNote)
 };
 
 struct ReplayChannel {

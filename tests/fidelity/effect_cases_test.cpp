@@ -248,6 +248,25 @@ const EffectCase kCases[] = {
          XmBuildSample s = noiseSample(240); s.loopType = 2; s.loopStart = 100; s.loopLength = 16;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {91, 3, 0, 0x1, 0x10}); }},
+    {"tone portamento note right after a ping-pong turn runs on from where the step landed", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         b.defaultSpeed = 3;
+         b.defaultTempo = 115;
+         b.patterns[0].rows = 11;
+         XmBuildSample s = noiseSample(32); s.loopType = 2; s.loopStart = 0; s.loopLength = 16;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 1, 0, {65, 3, 0, 0, 0}); cell(b, 2, 0, {73, 0, 0, 0x3, 0x09}); cell(b, 3, 0, {0, 0, 0, 0x3, 0x09});
+         cell(b, 4, 0, {0, 0, 0, 0x3, 0}); cell(b, 5, 0, {0, 0, 0, 0x3, 0}); cell(b, 6, 0, {66, 0, 0, 0x3, 0}); }},
+    {"instrument auto-vibrato below the shortest period plays at that period", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         XmBuildInstrument v = singleSampleInstrument(noiseSample(320));
+         v.samples[0].loopType = 1; v.samples[0].loopStart = 64; v.samples[0].loopLength = 64;
+         v.vibratoType = 1; v.vibratoDepth = 12; v.vibratoRate = 11;
+         b.instruments.push_back(v);
+         cell(b, 0, 0, {71, 3, 0, 0, 0}); for (int r = 1; r < 16; ++r) cell(b, r, 0, {0, 0, 0, 0x1, 0x40}); }},
+    {"volume column slide sets the speed a volume slide of 00 takes up", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x30, 0, 0}); cell(b, 1, 0, {0, 0, 0x72, 0xA, 0x00}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00});
+         cell(b, 4, 0, {0, 0, 0x68, 0x6, 0x00}); cell(b, 5, 0, {0, 0, 0, 0x5, 0x00}); }},
     {"portamento down past octave 13 in another tracker's module", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.22.03.01";
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
