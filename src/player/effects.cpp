@@ -34,13 +34,6 @@ int32_t waveMagnitude(uint8_t position, uint8_t waveform, bool tremolo, uint8_t 
     }
 }
 
-void doVolumeSlide(ReplayChannel& c)
-{
-    const uint8_t p = c.volumeSlideSpeed;
-    if (p & 0xF0) slideChannelVolume(c, p >> 4);
-    else slideChannelVolume(c, -(p & 0x0F));
-}
-
 void portaUp(const ReplayState& s, ReplayChannel& c, int32_t amount)
 {
     c.period -= amount;
@@ -295,6 +288,13 @@ void takeMemories(ReplayChannel& c, const XmCell& cell)
 }
 
 }  // namespace
+
+void doVolumeSlide(ReplayChannel& c)
+{
+    const uint8_t p = c.volumeSlideSpeed;
+    if (p & 0xF0) slideChannelVolume(c, p >> 4);
+    else slideChannelVolume(c, -(p & 0x0F));
+}
 
 void doTonePorta(ReplayState& s, ReplayChannel& c)
 {

@@ -18,6 +18,8 @@
 void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell);
 void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick);
 
+// One step of the volume slide the memory holds (Axy's, 5xy's and 6xy's).
+void doVolumeSlide(ReplayChannel& c);
 // One step of a tone portamento towards the target.
 void doTonePorta(ReplayState& s, ReplayChannel& c);
 // The period the channel sounds before vibrato and arpeggio: once a tone

@@ -45,7 +45,8 @@ constexpr uint32_t kNoteRangeVersion = 0x01200062u;
 // From this version until kTremorRunsOnVersion, and in old ModPlug's
 // modules, Kxx keys off on the row's first tick and panning slides take
 // steps of 4; until kHardLeftSlideVersion the volume column's slide left by
-// 0 does nothing. (Older versions' names play these as FT2 does.)
+// 0 does nothing and its volume slides by 0 slide as Axy's memory says.
+// (Older versions' names play these as FT2 does.)
 constexpr uint32_t kFirstTickKeyOffVersion = 0x01170246u;
 constexpr uint32_t kHardLeftSlideVersion = 0x01180100u;
 // From this version on the row a pattern loop jumped to carries to the next
@@ -153,6 +154,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.firstTickKeyOffEffect = firstTickKeyOff ? 1 : 0;
     p.panSlideStep = firstTickKeyOff ? 4 : 1;
     p.hardLeftPanSlide = modplugHabits && version < kHardLeftSlideVersion ? 0 : 1;
+    p.zeroColumnSlideTakesMemory = p.hardLeftPanSlide ? 0 : 1;
     p.loopRowCarries = modplugHabits && version < kLoopRowCarryVersion ? 0 : 1;
     p.loopWaitsForOthers = firstTickKeyOff ? 1 : 0;
     p.loopBeatsBreak = modplugHabits && version < kBreakOverLoopVersion ? 1 : 0;

@@ -81,6 +81,8 @@ struct PlaybackProfile {
     uint8_t hardLeftPanSlide;           // the volume column's slide left by 0 lands on hard left, as in
                                         // FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to before 1.18.01.00:
                                         // it does nothing)
+    uint8_t zeroColumnSlideTakesMemory; // the volume column's slide up or down by 0 slides as Axy's memory
+                                        // says (OpenMPT 1.17.02.46 to before 1.18.01.00, old ModPlug)
     uint8_t loopRowCarries;             // the next pattern starts at the row a pattern loop last jumped
                                         // to, as in FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to before
                                         // 1.18.02.01: at row 0)

@@ -7,6 +7,10 @@ void volumeColumnFirstTick(ReplayChannel& c, uint8_t v)
 {
     const uint8_t low = v & 0x0F;
     switch (v >> 4) {
+        // The slides' speeds are the volume slide's memory too, as the
+        // reference keeps it (an Axy with 0 on a later row slides on so).
+        case kVolumeColumnSlideDown: if (low) c.volumeSlideSpeed = low; break;
+        case kVolumeColumnSlideUp: if (low) c.volumeSlideSpeed = static_cast<uint8_t>(low << 4); break;
         case 0x1: case 0x2: case 0x3: case 0x4: setChannelVolume(c, v - 0x10); break;
         case 0x5:
             if (v <= 0x50) setChannelVolume(c, 64);
@@ -25,8 +29,12 @@ void volumeColumnLaterTick(ReplayState& s, ReplayChannel& c, uint8_t v)
 {
     const uint8_t low = v & 0x0F;
     switch (v >> 4) {
-        case kVolumeColumnSlideDown: slideChannelVolume(c, -low); break;
-        case kVolumeColumnSlideUp: slideChannelVolume(c, low); break;
+        // By 0, where the profile says so, they slide as the memory says.
+        case kVolumeColumnSlideDown:
+        case kVolumeColumnSlideUp:
+            if (!low && s.profile.zeroColumnSlideTakesMemory) doVolumeSlide(c);
+            else slideChannelVolume(c, (v >> 4) == kVolumeColumnSlideUp ? low : -low);
+            break;
         case kVolumeColumnVibrato: doVibrato(s, c, true); break;
         // FT2's slide left by 0 wraps below zero and lands on hard left.
         case kVolumeColumnPanLeft:

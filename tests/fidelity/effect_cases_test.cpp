@@ -241,6 +241,15 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0x10, 0x7, 0x8F}); cell(b, 1, 0, {0, 0, 0, 0x7, 0x00}); cell(b, 2, 0, {0, 0, 0x20, 0x7, 0x00});
          cell(b, 3, 0, {0, 0, 0, 0xE, 0xC1}); cell(b, 4, 0, {0, 0, 0, 0x7, 0x00}); cell(b, 5, 0, {0, 0, 0, 0x7, 0x4F});
          cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
+    {"volume column slides set the volume slide's memory", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x30, 0, 0}); cell(b, 1, 0, {0, 0, 0x63, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00});
+         cell(b, 3, 0, {0, 0, 0x72, 0, 0}); cell(b, 4, 0, {0, 0, 0, 0xA, 0x00}); cell(b, 5, 0, {0, 0, 0x64, 0x6, 0x00});
+         cell(b, 6, 0, {0, 0, 0, 0x6, 0x00}); cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
+    {"volume column slide by 0 in an OpenMPT 1.17 module slides as the volume slide's memory says", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0, 0xA, 0x04}); cell(b, 1, 0, {0, 0, 0x60, 0, 0}); cell(b, 2, 0, {0, 0, 0x70, 0, 0});
+         cell(b, 3, 0, {0, 0, 0, 0xA, 0x30}); cell(b, 4, 0, {0, 0, 0x60, 0, 0}); cell(b, 5, 0, {0, 0, 0x60, 0xA, 0x06});
+         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
     {"key-off with a fadeout past 0xFFF", [](XmBuild& b) {
          XmBuildInstrument fast = singleSampleInstrument(sawCycle(64, true));
          fast.fadeout = 0x2000;

@@ -249,6 +249,7 @@ TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
         EXPECT_EQ(p.loopRowCarries != 0, c.loopRowCarries) << c.name;
         EXPECT_EQ(p.loopBeatsBreak != 0, c.loopBeatsBreak) << c.name;
         EXPECT_EQ(p.hardLeftPanSlide != 0, c.hardLeftSlide) << c.name;
+        EXPECT_EQ(p.zeroColumnSlideTakesMemory != 0, !c.hardLeftSlide) << c.name;  // the same versions
         EXPECT_EQ(p.countedTremor != 0, c.countedTremor) << c.name;
         EXPECT_EQ(p.tremorMuteEndsWithRow != 0, c.countedTremor) << c.name;  // the same versions
         EXPECT_EQ(p.delayReplaysNote != 0, c.delayReplays) << c.name;
