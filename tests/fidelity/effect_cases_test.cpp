@@ -250,6 +250,9 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0xA, 0x04}); cell(b, 1, 0, {0, 0, 0x60, 0, 0}); cell(b, 2, 0, {0, 0, 0x70, 0, 0});
          cell(b, 3, 0, {0, 0, 0, 0xA, 0x30}); cell(b, 4, 0, {0, 0, 0x60, 0, 0}); cell(b, 5, 0, {0, 0, 0x60, 0xA, 0x06});
          cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
+    {"volume column vibrato sounds on its row's first tick where it stands", [](XmBuild& b) {
+         b.defaultSpeed = 2;
+         cell(b, 0, 0, {C4, 1, 0xA6, 0, 0}); for (int r = 1; r < 16; ++r) cell(b, r, 0, {0, 0, 0xBF, 0, 0}); }},
     {"key-off with a fadeout past 0xFFF", [](XmBuild& b) {
          XmBuildInstrument fast = singleSampleInstrument(sawCycle(64, true));
          fast.fadeout = 0x2000;
