@@ -1,5 +1,6 @@
 #include "player/channel_output.hpp"
 
+#include "player/effects.hpp"
 #include "player/mixer.hpp"
 #include "player/periods.hpp"
 
@@ -63,18 +64,6 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
 int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrument& ins, int32_t& panning)
 {
     int32_t envelopeVolume = 64;
-    if (c.fading) {
-        const int32_t before = c.fadeoutVolume;
-        c.fadeoutVolume -= ins.fadeout;
-        if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;
-        // A note that fades out to nothing while it sounds stops: an
-        // instrument number alone does not bring it back (a retrigger or a
-        // new note does). One a key-off had muted by then plays on silently.
-        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !c.out.restart && c.volume > 0) {
-            c.out.stop = 1;
-            c.playing = 0;
-        }
-    }
     // A key-off lands after FT2 has moved the envelopes on for that tick.
     const bool released = c.keyOff && !c.keyOffLate;
     c.keyOffLate = 0;
@@ -84,6 +73,22 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
         // faded over the tick (as libopenmpt plays it).
         if (c.keyOff && c.volumeEnvelope.stopped && envelopeVolume == 0) c.volumeSet = 1;
     }
+    if (c.fading) {
+        const int32_t before = c.fadeoutVolume;
+        c.fadeoutVolume -= ins.fadeout;
+        if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;
+        // A note that fades out to nothing while it sounds stops: an
+        // instrument number alone does not bring it back (a retrigger or a
+        // new note does). One that a key-off has muted, or that no longer
+        // sounded on the tick before, plays on silently.
+        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !c.out.restart && c.volume > 0 && c.sounded) {
+            c.out.stop = 1;
+            c.playing = 0;
+        }
+    }
+    // Sounding, for the reference, is its volume, envelope and fadeout
+    // together coming to 1/1024 of full or more.
+    c.sounded = int64_t{c.outVolume} * envelopeVolume * c.fadeoutVolume >= (int64_t{64} * 64 * 32768) / 1024 ? 1 : 0;
     if (ins.panningEnvelope.enabled) {
         const int32_t e = advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released);
         // FT2's key-off moves a volume envelope resting on its sustain point
@@ -111,7 +116,16 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     }
     const XmInstrument* ins = c.instrument;
     int32_t panning = c.panning;
+    const bool releasedNow = c.keyOffLate != 0;
+    const bool envelopeEnded = c.volumeEnvelope.stopped != 0;
     const int32_t envelopeVolume = ins ? advanceEnvelopes(s, c, *ins, panning) : 64;
+    // A fadeout volume never set (a number beside a tone portamento note
+    // taken silently leaves it) silences a released note at once where the
+    // instrument fades, else from the tick after the key-off once its volume
+    // envelope had come to its end before the tick, as the reference plays it.
+    const bool holdsUnsetFade =
+        c.fadeoutVolume == 0 && ins && ins->fadeout == 0 && (releasedNow || !envelopeEnded);
+    const int32_t fade = c.fading && !holdsUnsetFade ? c.fadeoutVolume : 32768;
     const int32_t period = ins ? autoVibratoPeriod(c, *ins, c.outPeriod) : c.outPeriod;
     // The frequency table and the wrap are the song's: the step changes only with the period.
     if (period != o.stepPeriod) {
@@ -120,8 +134,8 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     }
     // A tremor's silence outlasts volume commands until an instrument number
     // ends it (as libopenmpt plays it).
-    const double volume = (c.tremorMuted ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 64.0) *
-                          ((c.fading ? c.fadeoutVolume : 32768) / 32768.0) * (s.globalVolume / 64.0) * s.profile.mixScale;
+    const double volume = (tremorSilences(s, c) ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 64.0) *
+                          (fade / 32768.0) * (s.globalVolume / 64.0) * s.profile.mixScale;
     // Where the channel's own volume or panning slid as the global volume
     // changed, the global volume's change comes first, ramping fast.
     o.globalFirst = c.globalVolumeSet && c.volumeSlid && o.globalVolume > 0 ? 1 : 0;

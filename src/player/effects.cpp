@@ -201,7 +201,17 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
     const int32_t phase = s.profile.ft2Arpeggio ? ft2Phase : tick % 3;
     const int32_t semis = phase == 0 ? 0 : (phase == 1 ? (p >> 4) : (p & 0x0F));
     const int32_t finetune = effectiveFinetune(s, c.finetune);
-    c.outPeriod = semis ? periodPlusSemitones(linearPeriods(s), c.period, semis, finetune) : glissandoPeriod(s, c);
+    // FT2 takes every tick but the base note's to a semitone of the period,
+    // also for a nibble of 0 (a period off its semitone lands on it). Older
+    // OpenMPT steps from the channel's note instead, wherever slides took
+    // the period, and leaves a nibble of 0 alone.
+    if (phase == 0 || (semis == 0 && !s.profile.ft2Arpeggio)) c.outPeriod = glissandoPeriod(s, c);
+    else if (s.profile.ft2Arpeggio) c.outPeriod = periodPlusSemitones(linearPeriods(s), c.period, semis, finetune);
+    else if (c.sample && c.note) {
+        int32_t base = c.note - 1 + c.sample->relativeNote;
+        base = base < 0 ? 0 : (base > 118 ? 118 : base);
+        c.outPeriod = notePeriod(linearPeriods(s), base + semis, finetune);
+    }
 }
 
 // FT2 counts each half of the tremor down and turns at its end. Where the
@@ -251,13 +261,6 @@ void slideGlobalVolume(ReplayState& s, uint8_t g)
     globalVolumeChanged(s);
 }
 
-void slidePanning(const ReplayState& s, ReplayChannel& c, uint8_t g)
-{
-    const int32_t step = s.profile.panSlideStep;
-    if (g & 0xF0) slideChannelPanning(c, c.panning + (g >> 4) * step);
-    else slideChannelPanning(c, c.panning - (g & 0x0F) * step);
-}
-
 // Speeds and memories of the effects that act on later ticks.
 void takeMemories(ReplayChannel& c, const XmCell& cell)
 {
@@ -289,11 +292,24 @@ void takeMemories(ReplayChannel& c, const XmCell& cell)
 
 }  // namespace
 
+bool tremorSilences(const ReplayState& s, const ReplayChannel& c)
+{
+    return c.tremorMuted && (s.profile.tremorMuteLasts || c.cell.effect == kEffectTxx);
+}
+
 void doVolumeSlide(ReplayChannel& c)
 {
     const uint8_t p = c.volumeSlideSpeed;
     if (p & 0xF0) slideChannelVolume(c, p >> 4);
     else slideChannelVolume(c, -(p & 0x0F));
+}
+
+void doPanningSlide(const ReplayState& s, ReplayChannel& c)
+{
+    const uint8_t g = c.panningSlideSpeed;
+    const int32_t step = s.profile.panSlideStep;
+    if (g & 0xF0) slideChannelPanning(c, c.panning + (g >> 4) * step);
+    else slideChannelPanning(c, c.panning - (g & 0x0F) * step);
 }
 
 void doTonePorta(ReplayState& s, ReplayChannel& c)
@@ -392,11 +408,15 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
 {
     const XmCell& cell = c.cell;
     const uint8_t p = cell.parameter;
-    // On the tick a delayed note starts, the volume column's tone portamento
-    // slides from the target that note sets, after it.
-    const bool delayedNoteNow = cell.effect == kEffectExx && (p >> 4) == kEDxNoteDelay && (p & 0x0F) == tick;
-    const bool portaAfterNote = delayedNoteNow && (cell.volume >> 4) == kVolumeColumnTonePorta;
-    if (!portaAfterNote) volumeColumnLaterTick(s, c, cell.volume);
+    // Beside a note delay the volume column's tone portamento slides to the
+    // earlier target on every tick but the delayed note's, which ignores it;
+    // where the profile makes that note the target instead, it slides only
+    // from the note's tick on, after the note.
+    const bool delayRow = cell.effect == kEffectExx && (p >> 4) == kEDxNoteDelay && (p & 0x0F);
+    const bool delayedPorta = delayRow && (cell.volume >> 4) == kVolumeColumnTonePorta;
+    const bool portaAfterNote = delayedPorta && !s.profile.delayedNoteIgnoresPorta && tick >= (p & 0x0F);
+    const bool portaSkipped = delayedPorta && (s.profile.delayedNoteIgnoresPorta ? tick == (p & 0x0F) : !portaAfterNote);
+    if (!portaAfterNote && !portaSkipped) volumeColumnLaterTick(s, c, cell.volume);
     switch (cell.effect) {
         case kEffect0xx: arpeggio(s, c, p, tick); break;
         case kEffect1xx: portaUp(s, c, c.portaUpSpeed << 2); break;
@@ -418,9 +438,13 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
         case kEffectKxx:
             if (tick == p && !s.profile.firstTickKeyOffEffect) keyOff(s, c, true);
             break;
-        case kEffectPxx: slidePanning(s, c, c.panningSlideSpeed); break;
+        case kEffectPxx: doPanningSlide(s, c); break;
         case kEffectRxx: multiRetrig(s, c); break;
-        case kEffectTxx: tremor(s, c, false); break;
+        // The reference counts a tremor only while the channel plays its
+        // sample: one run out, stopped or never started holds the count.
+        case kEffectTxx:
+            if (c.sampleRunning) tremor(s, c, false);
+            break;
         default: break;
     }
     if (portaAfterNote) volumeColumnLaterTick(s, c, cell.volume);

@@ -18,8 +18,6 @@
 void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell);
 void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick);
 
-// One step of the volume slide the memory holds (Axy's, 5xy's and 6xy's).
-void doVolumeSlide(ReplayChannel& c);
 // One step of a tone portamento towards the target.
 void doTonePorta(ReplayState& s, ReplayChannel& c);
 // The period the channel sounds before vibrato and arpeggio: once a tone
@@ -31,3 +29,11 @@ int32_t glissandoPeriod(const ReplayState& s, const ReplayChannel& c);
 void doVibrato(const ReplayState& s, ReplayChannel& c, bool advance);
 // The tremolo likewise.
 void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance);
+// One step of a volume slide by the channel's Axy memory.
+void doVolumeSlide(ReplayChannel& c);
+// One step of a panning slide by the channel's Pxy memory.
+void doPanningSlide(const ReplayState& s, ReplayChannel& c);
+// Whether a tremor's mute silences the channel now: until an instrument
+// number ends it, or where the profile says so on rows with a tremor only
+// (its count and mute wait over the rows between).
+bool tremorSilences(const ReplayState& s, const ReplayChannel& c);

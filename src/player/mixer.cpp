@@ -66,6 +66,26 @@ struct Region {
     int32_t b;
 };
 
+// Back at the start (libopenmpt turns so): a step that turned at the end
+// on its way stops on the start frame still running backwards, so the next
+// step turns there; one that overshoots the start by more than half the
+// loop's length (in whole frames) lands on it running forwards; a shorter
+// overshoot is reflected. (The step is the one that got there: the position
+// folds as soon as the step is taken.)
+void foldPingPong(MixVoice& v)
+{
+    const int64_t ls = v.loopStart;
+    const int64_t len = v.loopLength;
+    const int64_t unrolled = ls + 2 * len;
+    if (static_cast<int64_t>(v.position >> 32) < unrolled) return;
+    const uint64_t start = static_cast<uint64_t>(ls) << 32;
+    const uint64_t end = static_cast<uint64_t>(unrolled) << 32;
+    const uint64_t over = v.position - end;
+    if (v.step > (static_cast<uint64_t>(len) << 32) + over) v.position = end - 1;
+    else if (over > static_cast<uint64_t>(len / 2) << 32) v.position = start;
+    else v.position = start + over;
+}
+
 // Folds the position back into the loop and says how the next frames are read.
 Region findRegion(MixVoice& v)
 {
@@ -85,27 +105,20 @@ Region findRegion(MixVoice& v)
             if (previous < end && v.position - loop >= end) return {Run::kEnded, nullptr, 0, 0, 0};
             const uint64_t start = static_cast<uint64_t>(ls) << 32;
             v.position = start + (v.position - start) % (static_cast<uint64_t>(len) << 32);
+            v.wrapped = 1;
             i = static_cast<int64_t>(v.position >> 32);
         }
         if (i <= le - 2) return {Run::kForward, v.data, le - 2, 0, 0};
         return {Run::kEdge, nullptr, i, v.data[le - 1], v.data[ls]};
     }
     if (v.loopType == kXmPingPongLoop) {
-        const int64_t unrolled = ls + 2 * len;
-        if (i >= unrolled) {
-            // Back at the start (libopenmpt turns so): a step that turned at
-            // the end on its way stops on the start frame still running
-            // backwards, so the next step turns there; one that overshoots
-            // the start by more than half the loop's length (in whole frames)
-            // lands on it running forwards; a shorter overshoot is reflected.
-            const uint64_t start = static_cast<uint64_t>(ls) << 32;
-            const uint64_t end = static_cast<uint64_t>(unrolled) << 32;
-            const uint64_t over = v.position - end;
-            if (v.step > (static_cast<uint64_t>(len) << 32) + over) v.position = end - 1;
-            else if (over > static_cast<uint64_t>(len / 2) << 32) v.position = start;
-            else v.position = start + over;
-            i = static_cast<int64_t>(v.position >> 32);
+        if (v.mirroredStart) {
+            if (i >= ls && i < ls + kLoopStartWindow) return {Run::kBackward, v.data + le - 1 + ls, ls + kLoopStartWindow - 1, 0, 0};
+            v.mirroredStart = 0;
         }
+        const int64_t unrolled = ls + 2 * len;
+        foldPingPong(v);
+        i = static_cast<int64_t>(v.position >> 32);
         // Unrolled frames: ls .. le-1 forward, then the end frame again at le,
         // then back down from le-1 at le+1 to ls+1 at the last unrolled frame,
         // whose neighbour is ls again at the wrap (libopenmpt turns there so).
@@ -394,9 +407,9 @@ void mixRun(MixVoice& v, const int16_t* source, int32_t* out, int32_t count)
     int32_t k = 0;
 #if defined(QM_MIX_AVX2)
     if (count >= 8 && __builtin_cpu_supports("avx2")) {
-        // Forward runs read the sample up to its end, backward ones down to its start.
-        const int64_t nearLimit =
-            Direction > 0 ? static_cast<int64_t>(v.length) - 16 : 2 * (static_cast<int64_t>(v.loopStart) + v.loopLength) - 15;
+        // Forward runs read the sample up to its end, backward ones down to its
+        // start (their mirrored base lies as far past it as it reads back).
+        const int64_t nearLimit = Direction > 0 ? static_cast<int64_t>(v.length) - 16 : (source - v.data) - 15;
         k = mixEightsAvx2<Direction, Ramp, Store>(source, nearLimit, out, count, position, step, gl, gr, dl, dr);
     } else
 #endif
@@ -519,18 +532,36 @@ void endVoice(MixVoice& v)
     v.data = nullptr;
 }
 
-// A step from before a ping-pong loop's end to a whole frame or more past it
-// turns one frame late (the older OpenMPT turn, see lateTurn).
-void applyLateTurn(MixVoice& v)
+// After each run, whose last step alone can reach a ping-pong loop's end or
+// pass its start: with lateTurn (the older OpenMPT turn, see lateTurn) a step
+// from before the end to a whole frame or more past it turns one frame late,
+// and one that overshoots the end by the loop's length or more lands on the
+// end frame running backwards; then the position folds back at the start
+// by the step that got it there.
+void afterRun(MixVoice& v)
 {
-    if (!v.lateTurn || v.loopType != kXmPingPongLoop) return;
+    if (v.loopType != kXmPingPongLoop) return;
     const uint64_t end = static_cast<uint64_t>(v.loopStart + v.loopLength) << 32;
     const uint64_t from = v.position - v.step;
-    if (from < end && v.position >= end + (UINT64_C(1) << 32)) v.position -= UINT64_C(1) << 32;
+    if (v.lateTurn && from < end) {
+        const uint64_t unrolled = end + (static_cast<uint64_t>(v.loopLength) << 32);
+        if (v.position >= unrolled) v.position = end + (UINT64_C(1) << 32);
+        else if (v.position >= end + (UINT64_C(1) << 32)) v.position -= UINT64_C(1) << 32;
+    }
+    foldPingPong(v);
+}
+
+// A mirrored loop start ends where a pass starts within the window of the
+// loop's end (the reference then reads the loop's end as it is).
+void endMirrorNearLoopEnd(MixVoice& v)
+{
+    const int64_t i = static_cast<int64_t>(v.position >> 32);
+    if (v.mirroredStart && i >= static_cast<int64_t>(v.loopStart) + v.loopLength - kLoopStartWindow) v.mirroredStart = 0;
 }
 
 void mixVoice(MixVoice& v, int32_t* out, int32_t frames)
 {
+    endMirrorNearLoopEnd(v);
     while (frames > 0 && v.data) {
         const Region r = findRegion(v);
         if (r.run == Run::kEnded) {
@@ -561,8 +592,7 @@ void mixVoice(MixVoice& v, int32_t* out, int32_t frames)
             if (ramp) mixRun<-1, true>(v, r.source, out, n);
             else mixRun<-1, false>(v, r.source, out, n);
         }
-        // Only a run's last step can reach the loop's end.
-        applyLateTurn(v);
+        afterRun(v);
         if (ramp) {
             v.rampFrames -= n;
             finishRampIfDone(v);
@@ -580,13 +610,14 @@ void mixVoice(MixVoice& v, int32_t* out, int32_t frames)
 bool mixWholeOver(MixVoice& v, int32_t* out, int32_t frames)
 {
     if (!v.data) return false;
+    endMirrorNearLoopEnd(v);
     const Region r = findRegion(v);  // folding the position again later is harmless
     if (r.run != Run::kForward || framesUntil(v, r.lastIndex) < frames) return false;
     const bool ramp = v.rampFrames > 0;
     if (ramp ? v.rampFrames < frames : v.gainLeft == 0 && v.gainRight == 0) return false;
     if (ramp) mixRun<1, true, true>(v, r.source, out, frames);
     else mixRun<1, false, true>(v, r.source, out, frames);
-    applyLateTurn(v);
+    afterRun(v);
     if (ramp) {
         v.rampFrames -= frames;
         finishRampIfDone(v);
@@ -596,10 +627,56 @@ bool mixWholeOver(MixVoice& v, int32_t* out, int32_t frames)
 
 }  // namespace
 
+// True while a voice's forward loop has wrapped and its position is still
+// within the window past the loop start (or its own mirrored start runs on):
+// libopenmpt's next note on the channel reads a ping-pong loop's start
+// mirrored then. A voice that has stopped counts where it stopped.
+bool justWrapped(const MixVoice& v)
+{
+    if (v.loopLength <= 0) return false;
+    int64_t i = static_cast<int64_t>(v.position >> 32);
+    const int64_t ls = v.loopStart;
+    const int64_t le = ls + v.loopLength;
+    if (v.loopType == kXmPingPongLoop) return v.mirroredStart && i >= ls && i < ls + kLoopStartWindow;
+    if (v.loopType != kXmForwardLoop) return false;
+    bool wrapped = v.wrapped;
+    if (i >= le) {  // the last step of a pass reached the end; the next would fold it
+        i = ls + (i - ls) % v.loopLength;
+        wrapped = true;
+    }
+    return wrapped && i - ls < kLoopStartWindow;
+}
+
+// An offset at or past a loop's end (only some modules' profiles let one
+// through): a forward loop wraps it back by a loop length, and stops when it
+// lies a loop length or more past the end; a ping-pong loop reflects it at
+// the end to run backwards, from the end frame when it would reflect past
+// the loop's start.
+namespace {
+void placePastLoopEnd(MixVoice& v)
+{
+    if (v.loopType == kXmNoLoop) return;
+    const int64_t i = static_cast<int64_t>(v.position >> 32);
+    const int64_t ls = v.loopStart;
+    const int64_t len = v.loopLength;
+    const int64_t le = ls + len;
+    if (i < le) return;
+    const uint64_t fraction = v.position & UINT64_C(0xFFFFFFFF);
+    if (v.loopType == kXmForwardLoop) {
+        if (i - le >= len) v.data = nullptr;
+        else v.position -= static_cast<uint64_t>(len) << 32;
+        return;
+    }
+    const int64_t unrolled = i + 1 < ls + 2 * len ? i + 1 : le + 1;
+    v.position = (static_cast<uint64_t>(unrolled) << 32) | fraction;
+}
+}  // namespace
+
 void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
 {
     const int32_t tailLeft = voice.tailLeft;
     const int32_t tailRight = voice.tailRight;
+    const bool afterWrap = justWrapped(voice);
     voice = MixVoice{};
     voice.tailLeft = tailLeft;
     voice.tailRight = tailRight;
@@ -610,6 +687,8 @@ void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
     voice.loopStart = sample.loopStart;
     voice.loopLength = sample.loopLength;
     voice.position = static_cast<uint64_t>(offset < 0 ? 0 : offset) << 32;
+    placePastLoopEnd(voice);
+    voice.mirroredStart = afterWrap && voice.loopType == kXmPingPongLoop;
 }
 
 void setVoiceStep(MixVoice& voice, uint64_t step) { voice.step = step; }

@@ -22,7 +22,9 @@
 // (whole frames) lands on the start frame; one that turned at the end on its
 // way stops on the start frame and turns again on the next step. With lateTurn (modules OpenMPT wrote before 1.30.00.54, as
 // libopenmpt plays them) a step that lands a whole frame or more past the loop
-// end turns one frame later. A sample without a loop that runs out leaves its
+// end turns one frame later, and one that overshoots the end by the loop's
+// length or more lands on the end frame running backwards. A position folds
+// by the step that got it there, even when the next tick's step differs. A sample without a loop that runs out leaves its
 // last level as an offset decaying by 1/256 a frame, so it does not click; so
 // does a forward loop shorter than the step once a step from inside it lands
 // more than a loop length past its end (libopenmpt stops such a voice).
@@ -35,6 +37,7 @@
 #include "player/song.hpp"
 
 constexpr int32_t kRampFrames = outputFramesIn(5);  // 220
+constexpr int32_t kLoopStartWindow = 16;            // frames
 
 struct MixVoice {
     const int16_t* data;   // null: the voice is silent and idle
@@ -44,6 +47,8 @@ struct MixVoice {
     uint8_t loopType;      // XmLoopType
     uint8_t releasing;     // ramping to 0, then idle
     uint8_t lateTurn;      // a step a whole frame or more past a ping-pong loop's end turns a frame later
+    uint8_t wrapped;       // a forward loop has wrapped at least once
+    uint8_t mirroredStart; // a ping-pong loop's first frames read backwards from its end (see startVoice)
     uint64_t position;     // 32.32; a ping-pong loop is unrolled: past its end the position runs on backwards
     uint64_t step;         // 32.32
     int32_t gainLeft;      // current gains, 16.16 scaled by 256 for smooth ramps
@@ -61,6 +66,16 @@ struct MixVoice {
 };
 
 // The sample's frame `offset` (clamped to its start) begins playing at gain 0.
+// An offset at or past a loop's end wraps back by a loop length into a
+// forward loop (the voice stays idle when that does not reach the loop) and
+// reflects off a ping-pong loop's end to run backwards, from the end frame
+// when the reflection would pass the loop's start.
+// Started over a voice whose forward loop has wrapped and is still within
+// kLoopStartWindow frames past its loop start, a ping-pong sample plays its
+// frames there (from the loop start on) backwards from its loop end, frame
+// end - 1 - (p - start), as libopenmpt plays it, until the position leaves
+// that window or the start of a mixing pass finds it within
+// kLoopStartWindow frames of the loop's end.
 void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset);
 void setVoiceStep(MixVoice& voice, uint64_t step);
 // Moves a playing voice to the sample's frame `offset`, its gains and ramps

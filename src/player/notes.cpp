@@ -34,10 +34,11 @@ void startInstrument(const ReplayState& s, ReplayChannel& c)
     restartEnvelopes(c);
 }
 
-// The sample's volume and panning, each where asked for.
-void resetVolumes(const ReplayState& s, ReplayChannel& c, bool volume, bool panning)
+// The sample's volume and panning (those of `defaults` where given), each
+// where asked for.
+void resetVolumes(const ReplayState& s, ReplayChannel& c, bool volume, bool panning, const XmSample* defaults)
 {
-    const XmSample* sample = c.sample;
+    const XmSample* sample = defaults ? defaults : c.sample;
     if (!sample) {
         // A channel that has played nothing yet takes the defaults of the sample
         // the named instrument maps its (first) key to: the note that follows
@@ -68,11 +69,13 @@ int32_t offsetEnd(const XmSample* sample)
     return sample->loopType != kXmNoLoop ? sample->loopStart + sample->loopLength : sample->length;
 }
 
-void restartVoice(ReplayChannel& c, int32_t offset)
+void restartVoice(ReplayChannel& c, int32_t offset, bool pastLoopPlays = false)
 {
-    // An offset at or past the end stops the note.
+    // An offset at or past the end stops the note (past a loop's end the
+    // mixer places it where the profile lets it play on).
     const XmSample* sample = c.sample;
-    if (!sample || !sample->data || sample->length <= 0 || offset >= offsetEnd(sample)) {
+    const bool placed = pastLoopPlays && sample && sample->loopType != kXmNoLoop;
+    if (!sample || !sample->data || sample->length <= 0 || (offset >= offsetEnd(sample) && !placed)) {
         stopVoice(c);
         return;
     }
@@ -94,8 +97,9 @@ int32_t soundingNote(int32_t note, const XmSample& sample)
 }
 
 // A note (not a portamento target) starts: returns false when the note falls
-// outside FT2's range with the sample's relative note and is ignored.
-bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell)
+// outside FT2's range with the sample's relative note and is ignored. With
+// keepFinetune the channel's finetune stays, not the sample's.
+bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell, bool keepFinetune = false)
 {
     // After a note on an instrument that holds no sample for it, notes without
     // a number play nothing, whatever was named alone (or beside a key-off)
@@ -139,7 +143,7 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
         stopVoice(c);
         return true;
     }
-    c.finetune = sample->finetune;
+    if (!keepFinetune) c.finetune = sample->finetune;
     if (cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune)
         c.finetune = ((cell.parameter & 0xF) << 4) - 128;
     c.period = notePeriod(linearPeriods(s), soundingNote(note, *sample), effectiveFinetune(s, c.finetune));
@@ -153,7 +157,7 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     if (!(c.vibratoWaveform & 4)) c.vibratoPosition = 0;
     if (!(c.tremoloWaveform & 4)) c.tremoloPosition = 0;
     // The retrigger count runs on across a note (multiRetrigFirstTick restarts it).
-    restartVoice(c, offset);
+    restartVoice(c, offset, s.profile.offsetPastLoopPlays);
     return true;
 }
 
@@ -170,12 +174,24 @@ void setPortaTarget(ReplayState& s, ReplayChannel& c, int32_t note)
 }
 
 // A tone portamento note on a channel that has sounded none: the channel takes
-// the note and its sample, but no voice starts and the period stays 0.
+// the note and its sample, but no voice starts and the period stays 0. It is
+// the first note after an instrument named alone (its sample's volume and
+// panning count, as playNote's do), but a number beside it names no
+// instrument here (applyInstrument): after an instrument whose note found no
+// sample, notes without a number stay silent.
 void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell)
 {
     const uint8_t playing = c.playing;
     const VoiceRequest out = c.out;
-    if (!triggerNote(s, c, note, cell)) {
+    const uint8_t emptyInstrumentNote = c.emptyInstrumentNote;
+    const bool taken = triggerNote(s, c, note, cell);
+    c.emptyInstrumentNote = emptyInstrumentNote;
+    if (c.defaultsPending && c.sample && !cell.instrument) {
+        setChannelVolume(c, c.sample->volume);
+        setChannelPanning(c, c.sample->panning);
+    }
+    c.defaultsPending = 0;
+    if (!taken) {
         // Out of range the note is still taken, silently, as libopenmpt takes
         // it: a retrigger sounds it (at the end of the range).
         const XmInstrument* instrument = instrumentFor(s, c.instrumentNumber);
@@ -196,19 +212,24 @@ void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell
 }
 
 // A tone portamento with an instrument number where the profile says so:
-// the note's sample in that instrument takes over (from its start) at the
-// period reached, and the portamento goes on to the new note from there.
-void portaOntoSample(ReplayState& s, ReplayChannel& c, int32_t note)
+// the note's sample in another instrument takes over (from its start) at the
+// period reached, and the portamento goes on to the new note from there. In
+// the instrument sounding, the sample sounding plays on, and the one the
+// keymap gives the note only lends its volume and panning: returned for the
+// number to set.
+const XmSample* portaOntoSample(ReplayState& s, ReplayChannel& c, int32_t note)
 {
     const XmInstrument* instrument = instrumentFor(s, c.instrumentNumber);
     const int32_t index = instrument && instrument->sampleCount > 0 ? instrument->sampleForNote[note - 1] : 0xFF;
-    if (instrument && index < instrument->sampleCount && &instrument->samples[index] != c.sample) {
+    const XmSample* keyed = instrument && index < instrument->sampleCount ? &instrument->samples[index] : nullptr;
+    if (keyed && keyed != c.sample && instrument != c.instrument) {
         c.instrument = instrument;
-        c.sample = &instrument->samples[index];
+        c.sample = keyed;
         c.finetune = c.sample->finetune;
         restartVoice(c, 0);
     }
     setPortaTarget(s, c, note);
+    return instrument == c.instrument ? keyed : nullptr;
 }
 
 // A delayed key-off only restarts the envelopes of an instrument that has a
@@ -224,9 +245,10 @@ void delayedKeyOff(ReplayChannel& c)
 }
 
 // A note that is no portamento target: the sample starts.
-void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell)
+void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell,
+              bool keepFinetune = false)
 {
-    if (!triggerNote(s, c, note, cell)) return;
+    if (!triggerNote(s, c, note, cell, keepFinetune)) return;
     // The first note after an instrument named on an empty channel sounds
     // with the defaults of the sample it plays (which the keymap may pick
     // otherwise than the named instrument's first key).
@@ -248,16 +270,22 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
 
 // With a key-off the instrument only sets volume and panning; otherwise (a
 // note, a portamento target or a lone number) it restarts the envelopes.
-void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
+void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSample* defaults, bool silentTake)
 {
     // Where the profile says so, a number beside a key-off sets neither
     // volume nor panning, and one alone no panning.
     const bool besideKeyOff = note == kXmKeyOff;
     const bool volume = !besideKeyOff || s.profile.keyOffNumberSetsVolume;
-    resetVolumes(s, c, volume, volume && (note || s.profile.numberSetsPanning));
+    resetVolumes(s, c, volume, volume && (note || s.profile.numberSetsPanning), defaults);
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
+    // Beside a tone portamento note taken silently the number restarts the
+    // envelopes but leaves the fadeout volume: on a channel where nothing
+    // else named an instrument, a key-off then silences the note (from the
+    // tick after it) until a number brings the volume back.
+    const int32_t fadeoutVolume = c.fadeoutVolume;
     if (note != kXmKeyOff) startInstrument(s, c);
+    if (silentTake) c.fadeoutVolume = fadeoutVolume;
     // Beside a key-off the number comes due with the next note, as a lone one
     // does. On a channel where only numbers beside key-offs have named an
     // instrument, it brings no volume back: the key-off silences the note
@@ -266,7 +294,7 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
         c.loneNumberPending = 1;
         if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote) stopVoice(c);
         else if (!c.instrumentTaken) setChannelVolume(c, 0);
-    } else {
+    } else if (!silentTake) {
         c.instrumentTaken = 1;
     }
     // A lone number takes a frozen panning envelope back to its start, where
@@ -293,24 +321,33 @@ void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
     if (mute && !envelope) setChannelVolume(c, 0);
 }
 
-void takeDelayedPortaTarget(ReplayState& s, ReplayChannel& c, const XmCell& cell)
+void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
 {
-    if (cell.note < 1 || cell.note > 96 || !tonePortaOnRow(cell) || c.period == 0) return;
-    if ((cell.volume >> 4) == kVolumeColumnTonePorta && (cell.volume & 0x0F)) c.portaSpeed = (cell.volume & 0x0F) << 6;
-    setPortaTarget(s, c, cell.note);
-}
-
-void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
-{
-    if (!c.sample) return;
+    // A note that found no sample (none named yet, or an empty instrument)
+    // starts again as such a note: nothing sounds, and until a note with a
+    // number comes, neither do the notes without one.
+    if (!c.sample) {
+        if (c.note) c.emptyInstrumentNote = 1;
+        return;
+    }
     if (c.note) {
         // The note starts again as a note without a number does: with the
         // sample the sounding instrument's keymap gives it (where it gives
         // one) and that sample's finetune, at the note's own period. Slides
         // since it started are undone, a tone portamento's target (which kept
         // the old sample) sounds at once, a note taken silently
-        // (takeSilentNote) sounds.
+        // (takeSilentNote) sounds. E9x takes an instrument named on its row
+        // (alone) from then on; Rxy keeps the sounding one.
+        const XmInstrument* named = e9x && c.cell.instrument ? instrumentFor(s, c.instrumentNumber) : nullptr;
+        if (named) c.instrument = named;
         const XmInstrument* instrument = c.instrument;
+        if (named && (named->sampleCount == 0 || named->sampleForNote[c.note - 1] >= named->sampleCount)) {
+            // One that holds no sample for the note plays it as such a note does.
+            c.sample = nullptr;
+            c.emptyInstrumentNote = 1;
+            stopVoice(c);
+            return;
+        }
         if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[c.note - 1] < instrument->sampleCount)
             c.sample = &instrument->samples[instrument->sampleForNote[c.note - 1]];
         c.finetune = c.sample->finetune;
@@ -319,8 +356,8 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes)
         c.outPeriod = period;
         c.portaSinceNote = 0;
     }
-    if (restartEnvelopes) {
-        // E9x starts the auto-vibrato over as well.
+    if (e9x) {
+        // E9x starts the envelopes and the auto-vibrato over as well.
         startEnvelope(c.volumeEnvelope);
         startEnvelope(c.panningEnvelope);
         c.autoVibratoPosition = 0;
@@ -348,12 +385,19 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     else if (instrument) c.instrumentNumber = instrument;
     // A delayed note restarts the envelopes as if its number stood next to it,
     // but without one it keeps the channel's volume, panning and what a tremor
-    // left; a note delay without a note plays the last note again (volume
-    // kept), where the profile says so.
+    // left; a note delay without a note plays the last note again (volume kept),
+    // also one that found no sample, but not one a tone portamento took
+    // silently. Where the profile says otherwise, neither happens.
     const bool numberless = delayed && note && note != kXmKeyOff && !instrument;
     if (numberless) instrument = c.instrumentNumber;
-    const bool replayed = delayed && note == 0 && c.note && c.period && s.profile.delayReplaysNote;
+    const bool replayed = delayed && note == 0 && c.note && (c.period || !c.sample) && s.profile.delayReplaysNote;
     if (replayed) note = c.note;
+    // A number beside such a delay sets the volume and panning of the sample
+    // sounding before the note plays again with the number's own sample.
+    const bool numberFirst = replayed && instrument;
+    if (numberFirst) applyInstrument(s, c, note, nullptr, false);
+    const XmSample* defaults = nullptr;  // whose volume and panning a number sets, if not the sample sounding's
+    bool silentTake = false;
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
@@ -366,22 +410,34 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         // plain note; on its first tick it only takes the note and its
         // sample, silent until a retrigger starts them.
         const bool silentChannel = c.period == 0;
-        // A note a delay plays again is no portamento target either.
-        const bool plainNote = replayed || (silentChannel && (delayed || !s.profile.silentPortaNote));
+        // A note a delay plays again is no portamento target either, nor,
+        // where the profile says so, any delayed note.
+        const bool plainNote = replayed || (delayed && s.profile.delayedNoteIgnoresPorta) ||
+                               (silentChannel && (delayed || !s.profile.silentPortaNote));
         if (tonePortaOnRow(cell) && !plainNote) {
+            silentTake = silentChannel;
             if (silentChannel) takeSilentNote(s, c, note, cell);
-            else if (instrument && !s.profile.portaKeepsSample) portaOntoSample(s, c, note);
+            else if (instrument && !s.profile.portaKeepsSample) defaults = portaOntoSample(s, c, note);
             else setPortaTarget(s, c, note);
+            // Where the profile says so, a sample that has run out (or a
+            // stopped note) starts again at the period reached and slides on.
+            const bool stopped = c.voiceEnded || !c.playing;
+            if (!silentChannel && s.profile.portaRestartsEndedNote && stopped && !c.out.restart) restartVoice(c, 0);
         } else {
-            playNote(s, c, note, numberless ? 0 : instrument, cell);
+            // A tone portamento note played as a note (where the profile plays
+            // it on a channel that has sounded none) keeps the channel's finetune.
+            const bool portaNote = tonePortaOnRow(cell) && !replayed && !delayed;
+            playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote);
         }
     }
-    if (instrument && !numberless) applyInstrument(s, c, note);
-    else if (numberless || replayed) restartEnvelopes(c);
+    if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note, defaults, silentTake);
+    else if ((numberless && s.profile.delayReplaysNote) || replayed) restartEnvelopes(c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the
-    // delayed note, which an instrument number's volume then overrides.)
+    // delayed note, which an instrument number's volume then overrides.) Where
+    // a delayed note ignores the tone portamento, so does it the speed.
     const uint8_t kind = cell.volume >> 4;
     const bool fineSlide = kind == kVolumeColumnFineDown || kind == kVolumeColumnFineUp;
-    if (!(delayed && fineSlide)) volumeColumnFirstTick(c, cell.volume);
+    const bool ignoredPorta = kind == kVolumeColumnTonePorta && s.profile.delayedNoteIgnoresPorta;
+    if (!(delayed && (fineSlide || ignoredPorta))) volumeColumnFirstTick(s, c, cell.volume);
 }

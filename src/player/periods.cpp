@@ -35,20 +35,16 @@ int32_t amigaFinePeriod(int32_t index)
     return kAmigaFinePeriods[index];
 }
 
-// The note (0-based) whose Amiga period at this finetune lies nearest.
+// The note (0-based) nearest `period` at this finetune, by FT2's Amiga
+// boundaries: between two semitones the boundary is the lower one's period
+// half a semitone up (its finetune plus 64, read off the table, which ends
+// at B: a B's boundary never goes past the table's last period); a period on
+// it goes to the lower semitone.
 int32_t nearestAmigaNote(int32_t period, int32_t finetune)
 {
-    int32_t best = 0;
-    int32_t bestPeriod = notePeriod(false, 0, finetune);
-    for (int32_t note = 0; note < kNoteCountWithTranspose; ++note) {
-        const int32_t p = notePeriod(false, note, finetune);
-        if (std::abs(p - period) < std::abs(bestPeriod - period)) {
-            best = note;
-            bestPeriod = p;
-        }
-        if (p < period) break;
-    }
-    return best;
+    int32_t note = 0;
+    while (note + 1 < kNoteCountWithTranspose && period < notePeriod(false, note, finetune + 64)) ++note;
+    return note;
 }
 
 // Frequencies come in whole 1/16 Hz, truncated, as the reference computes
@@ -121,19 +117,16 @@ int32_t periodPlusSemitones(bool linear, int32_t period, int32_t semitones, int3
     if (linear) {
         // The base is first rounded to the nearest semitone of this finetune.
         const int32_t base = roundPeriodToSemitone(true, period, finetune);
-        // From the lowest semitone (C-0 at this finetune, or below it) FT2's
-        // arpeggio finds no note to step from and leaves the period alone.
-        if (base >= notePeriod(true, 0, finetune)) return period;
+        if (base >= notePeriod(true, 0, finetune)) return notePeriod(true, semitones > 12 ? semitones - 12 : 0, finetune);
         const int32_t p = base - semitones * kLinearPeriodsPerSemitone;
         // The arpeggio never goes above note 96 (0-based: C-8, one past the
         // last pattern note) at finetune 0, whatever the base note's own range.
         const int32_t limit = notePeriod(true, 96, 0);
         return p < limit ? limit : p;
     }
-    // Amiga: the table period of the nearest semitone's note, moved up (from
-    // the lowest note, again none).
+    // Amiga: the table period of the nearest semitone's note, moved up.
     const int32_t nearest = nearestAmigaNote(period, finetune);
-    if (nearest == 0) return period;
+    if (nearest == 0) return notePeriod(false, semitones > 12 ? semitones - 12 : 0, finetune);
     const int32_t note = nearest + semitones;
     return note > 96 ? notePeriod(false, 96, 0) : notePeriod(false, note, finetune);
 }

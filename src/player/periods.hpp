@@ -32,8 +32,9 @@ double periodFrequency(bool linear, int32_t period, PeriodWrap wrap = kShiftedPe
 uint64_t periodStep(bool linear, int32_t period, PeriodWrap wrap = kShiftedPeriodWrap);
 // The period `semitones` above `period` (arpeggio): linear periods move by 64
 // units per semitone from `period` rounded to its semitone, up to note 96
-// (C-8) at finetune 0 at most, and not at all from C-0; Amiga periods are the
-// table's period of the note nearest `period` moved up, with the same limit.
+// (C-8) at finetune 0 at most; Amiga periods are the table's period of the
+// note nearest `period` moved up, with the same limit. From C-0 (or below)
+// FT2 steps from an octave under C-0: C-0 for up to 12 semitones, then on up.
 int32_t periodPlusSemitones(bool linear, int32_t period, int32_t semitones, int32_t finetune);
 // The period of the semitone nearest `period` for this finetune (glissando,
 // arpeggio); a period exactly half way goes to the lower semitone.

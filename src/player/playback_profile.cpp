@@ -31,7 +31,7 @@ constexpr uint32_t kPortaSampleVersion = 0x01190000u;
 constexpr uint32_t kPanSustainVersion = 0x01280009u;
 // Between these versions an instrument number leaves the tremor running;
 // before the second (from kFirstTickKeyOffVersion, and in old ModPlug's
-// modules) a row without a tremor ends its mute.
+// modules) a tremor counts its ticks and its mute ends with its rows.
 constexpr uint32_t kTremorRunsOnVersion = 0x01170302u;
 constexpr uint32_t kTremorResetVersion = 0x01200111u;
 // From this version on an instrument number without a note sets the
@@ -43,10 +43,11 @@ constexpr uint32_t kKeyOffNumberVolumeVersion = 0x01170302u;
 // From this version on a note the relative note takes out of range is ignored.
 constexpr uint32_t kNoteRangeVersion = 0x01200062u;
 // From this version until kTremorRunsOnVersion, and in old ModPlug's
-// modules, Kxx keys off on the row's first tick and panning slides take
-// steps of 4; until kHardLeftSlideVersion the volume column's slide left by
-// 0 does nothing and its volume slides by 0 slide as Axy's memory says.
-// (Older versions' names play these as FT2 does.)
+// modules, Kxx keys off on the row's first tick, panning slides take
+// steps of 4 and a tone portamento note plays on a channel that has sounded
+// none or whose sample has run out; until kHardLeftSlideVersion the volume
+// column's slides by 0 recall the effect column's memories. (Older versions'
+// names play these as FT2 does.)
 constexpr uint32_t kFirstTickKeyOffVersion = 0x01170246u;
 constexpr uint32_t kHardLeftSlideVersion = 0x01180100u;
 // From this version on the row a pattern loop jumped to carries to the next
@@ -140,27 +141,29 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.panSustainSurvivesKeyOff = olderOpenmpt(version, kPanSustainVersion) ? 0 : 1;
     p.tremoloRampFollowsVibrato = olderOpenmpt(version, kKeyOffFadeVersion) ? 0 : 1;
     p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;
-    p.silentPortaNote = p.ft2Arpeggio;
     p.keyOffNumberStopsNote = p.ft2Arpeggio;
     p.numberSetsPanning = olderOpenmpt(version, kNumberPanningVersion) ? 0 : 1;
     p.keyOffNumberSetsVolume = p.numberSetsPanning;
     p.keyOffNumberKeepsVolume = !p.numberSetsPanning && !olderOpenmpt(version, kKeyOffNumberVolumeVersion) ? 1 : 0;
     p.ft2MultiRetrig = p.ft2Arpeggio;
+    p.delayReplaysNote = p.ft2Arpeggio;
+    p.delayedNoteIgnoresPorta = p.ft2Arpeggio;
     p.instrumentResetsTremor =
         olderOpenmpt(version, kTremorResetVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 0 : 1;
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;
     const bool modplugHabits = version == kOldModplugVersion || version >= kFirstTickKeyOffVersion;
     const bool firstTickKeyOff = modplugHabits && version < kTremorRunsOnVersion;
+    p.tremorMuteLasts = modplugHabits && version < kTremorResetVersion ? 0 : 1;
     p.firstTickKeyOffEffect = firstTickKeyOff ? 1 : 0;
+    p.silentPortaNote = firstTickKeyOff ? 0 : 1;
+    p.portaRestartsEndedNote = firstTickKeyOff ? 1 : 0;
     p.panSlideStep = firstTickKeyOff ? 4 : 1;
-    p.hardLeftPanSlide = modplugHabits && version < kHardLeftSlideVersion ? 0 : 1;
-    p.zeroColumnSlideTakesMemory = p.hardLeftPanSlide ? 0 : 1;
+    p.volumeColumnSlidesRecall = modplugHabits && version < kHardLeftSlideVersion ? 1 : 0;
     p.loopRowCarries = modplugHabits && version < kLoopRowCarryVersion ? 0 : 1;
     p.loopWaitsForOthers = firstTickKeyOff ? 1 : 0;
+    p.offsetPastLoopPlays = firstTickKeyOff ? 1 : 0;
     p.loopBeatsBreak = modplugHabits && version < kBreakOverLoopVersion ? 1 : 0;
-    p.delayReplaysNote = modplugHabits && version < kFt2ArpeggioVersion ? 0 : 1;
-    p.tremorMuteEndsWithRow = modplugHabits && version < kTremorResetVersion ? 1 : 0;
-    p.countedTremor = p.tremorMuteEndsWithRow;
+    p.countedTremor = p.tremorMuteLasts ? 0 : 1;
     p.loudGlobalVolumeIgnored =
         olderOpenmpt(version, kLoudGlobalVolumeVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 1 : 0;
     // FT2 ramps every change over 5 ms; the reference's own defaults are

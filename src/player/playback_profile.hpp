@@ -47,7 +47,10 @@ struct PlaybackProfile {
     uint8_t portaKeepsSample;           // a tone portamento with an instrument number keeps the sample
                                         // sounding, as in FT2 (not OpenMPT before 1.19: the new one starts)
     uint8_t silentPortaNote;            // a tone portamento note on a channel that has sounded none
-                                        // stays silent, as in FT2 (not OpenMPT before 1.18: it plays)
+                                        // stays silent, as in FT2 (not where Kxx keys off on the first
+                                        // tick: it plays, keeping the channel's finetune)
+    uint8_t portaRestartsEndedNote;     // a tone portamento note onto a sample that has run out starts it
+                                        // again at the period reached (where Kxx keys off on the first tick)
     uint8_t numberSetsPanning;          // an instrument number without a note sets its sample's panning, as in
                                         // FT2 (not OpenMPT before 1.20.00.36: only a note with a number does)
     uint8_t keyOffNumberSetsVolume;     // a number beside a key-off sets its sample's volume and panning, as in
@@ -59,18 +62,22 @@ struct PlaybackProfile {
     uint8_t ft2MultiRetrig;             // Rxy counts the row's first tick only as FT2 does and sets the
                                         // volume column's volume or panning again at each retrigger (not
                                         // OpenMPT before 1.18: the first tick always counts, nothing is set)
+    uint8_t delayReplaysNote;           // a note delay without a note plays the last note again, and a
+                                        // delayed note without a number restarts the envelopes, as in FT2
+                                        // (not OpenMPT before 1.18: neither happens)
+    uint8_t delayedNoteIgnoresPorta;    // a delayed note beside the volume column's tone portamento plays as
+                                        // a plain note and nothing slides, as FT2's modules play (not OpenMPT
+                                        // before 1.18: the note becomes the target, sliding from its tick)
     uint8_t instrumentResetsTremor;     // a note with an instrument number starts the tremor afresh, as in
                                         // FT2 (not OpenMPT from 1.17.03.02 to before 1.20.01.11: its count
                                         // and mute run on to a row without a tremor)
-    uint8_t delayReplaysNote;           // a note delay without a note plays the last note again, as in FT2
-                                        // (not OpenMPT 1.17.02.46 to before 1.18, old ModPlug: nothing)
+    uint8_t tremorMuteLasts;            // what a tremor muted stays silent after its rows until a volume
+                                        // command, as in FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to
+                                        // before 1.20.01.11: a row without a tremor sounds again)
     uint8_t countedTremor;              // the tremor mutes by where a running count of its ticks falls in
                                         // the on and off ticks, looked at on the first tick too (OpenMPT
                                         // 1.17.02.46 to before 1.20.01.11, old ModPlug), not by FT2's
                                         // countdown of each half
-    uint8_t tremorMuteEndsWithRow;      // a row without a tremor sounds the volume a tremor muted again (not
-                                        // FT2: until a volume command; OpenMPT 1.17.02.46 to before
-                                        // 1.20.01.11, old ModPlug)
     uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
                                         // (not OpenMPT before 1.27.00.49)
     uint8_t firstTickKeyOffEffect;      // Kxx lets the key go on the row's first tick, whatever its tick,
@@ -78,11 +85,10 @@ struct PlaybackProfile {
                                         // before 1.17.03.02, old ModPlug)
     uint8_t panSlideStep;               // panning units per step of Pxy and the volume column's slides:
                                         // 1, but 4 where Kxx keys off on the first tick
-    uint8_t hardLeftPanSlide;           // the volume column's slide left by 0 lands on hard left, as in
-                                        // FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to before 1.18.01.00:
-                                        // it does nothing)
-    uint8_t zeroColumnSlideTakesMemory; // the volume column's slide up or down by 0 slides as Axy's memory
-                                        // says (OpenMPT 1.17.02.46 to before 1.18.01.00, old ModPlug)
+    uint8_t volumeColumnSlidesRecall;   // the volume column's slides by 0 slide by the effect column's
+                                        // memory (Axy's, Pxy's) and its panning slides set Pxy's (old
+                                        // ModPlug, OpenMPT 1.17.02.46 to before 1.18.01.00); in FT2 they do
+                                        // nothing, but the slide left by 0 lands on hard left
     uint8_t loopRowCarries;             // the next pattern starts at the row a pattern loop last jumped
                                         // to, as in FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to before
                                         // 1.18.02.01: at row 0)
@@ -91,6 +97,8 @@ struct PlaybackProfile {
     uint8_t loopBeatsBreak;             // a pattern loop jumping back on a row with Bxx or Dxx goes back,
                                         // the jump or break waits until the loop is done (old ModPlug,
                                         // OpenMPT 1.17.02.46 to before 1.20.00.69), not as in FT2
+    uint8_t offsetPastLoopPlays;        // a sample offset past a looped sample's loop end plays on into the
+                                        // loop (where Kxx keys off on the first tick), not stopping the note
     uint8_t loudGlobalVolumeIgnored;    // Gxx above 64 changes nothing (OpenMPT 1.17.03.02 to before
                                         // 1.24.02.02), where FT2 takes it as 64
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise

@@ -95,6 +95,13 @@ int32_t renderFrames(Playback& p, int16_t* interleaved, int32_t frameCount)
     while (written < frameCount) {
         if (p.framesLeftInTick == 0) {
             if (p.replay.ended && p.replay.stopAtEnd) break;
+            // Whether each channel's voice has run out of sample, and whether
+            // it still plays its sample: not run out, nor stopped, nor never started.
+            for (int32_t i = 0; i < p.replay.song->channelCount; ++i) {
+                const MixVoice& main = p.voices[2 * i];
+                p.replay.channels[i].voiceEnded = voiceActive(main) ? 0 : 1;
+                p.replay.channels[i].sampleRunning = voiceActive(main) && !main.releasing ? 1 : 0;
+            }
             advanceTick(p.replay);
             p.framesLeftInTick = samplesPerTick(p.replay.tempo);
             applyRequests(p, p.framesLeftInTick);

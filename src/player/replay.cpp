@@ -21,7 +21,6 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     c.cell = cell;
     const bool delay = cell.effect == kEffectExx && (cell.parameter >> 4) == kEDxNoteDelay && (cell.parameter & 0xF);
     if (!delay) processNote(s, c, cell, false);
-    if (delay) takeDelayedPortaTarget(s, c, cell);
     if (tonePortaOnRow(cell)) c.portaSinceNote = 1;
     effectFirstTick(s, c, cell);
     // A row without a vibrato sounds the plain period again.
@@ -34,10 +33,9 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     if (vibrato && !arpeggio) doVibrato(s, c, false);
     if (cell.effect == kEffect7xx) doTremolo(s, c, false);
     // A row without a tremolo sounds the plain volume again; what a tremor
-    // left stays until a volume command sets another (as in FT2), or, in
-    // older OpenMPT's modules, until a row without one.
-    if (s.profile.tremorMuteEndsWithRow && cell.effect != kEffectTxx) c.tremorMuted = 0;
-    if (cell.effect != kEffect7xx && cell.effect != kEffectTxx && c.outVolume != c.volume && !c.tremorMuted) {
+    // left stays until a volume command sets another (as in FT2), or, where
+    // the profile says so, over its own rows only.
+    if (cell.effect != kEffect7xx && cell.effect != kEffectTxx && c.outVolume != c.volume && !tremorSilences(s, c)) {
         c.outVolume = c.volume;
     }
 }

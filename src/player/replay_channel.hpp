@@ -40,6 +40,8 @@ struct ReplayChannel {
     const XmInstrument* instrument; // the instrument sounding (null: none)
     const XmSample* sample;         // the sample sounding (null: none)
     uint8_t playing;                // a voice is sounding (for portamento pickup)
+    uint8_t voiceEnded;             // the voice has run out of sample (the renderer tells it before each tick)
+    uint8_t sampleRunning;          // the mixer still plays the channel's sample (noted before each tick)
     uint8_t loneNumberPending;      // an instrument was named alone or beside a key-off since the last note
     uint8_t instrumentTaken;        // a note with a number or a lone number has named an instrument here
     uint8_t emptyInstrumentNote;    // the last note with a number found no sample: notes without one stay silent
@@ -58,6 +60,7 @@ struct ReplayChannel {
     uint8_t fading;                 // the fadeout runs (from a key-off until an instrument restarts)
     uint8_t keyOffLate;             // the key was released on this tick (envelopes still hold)
     int32_t fadeoutVolume;          // 0..32768
+    uint8_t sounded;                // the last tick's volume, envelope and fadeout were audible
     EnvelopeState volumeEnvelope;
     EnvelopeState panningEnvelope;
     int32_t autoVibratoPosition;
@@ -74,6 +77,7 @@ struct ReplayChannel {
     uint8_t tremoloSpeed, tremoloDepth, tremoloPosition, tremoloWaveform;
     uint8_t glissando;
     uint8_t portaSinceNote;         // a tone portamento row came since the note started: glissando rounds what sounds
+    uint8_t volumeColumnMemory;     // last parameter of a volume-column slide (where the profile recalls it)
     uint8_t volumeSet;              // this tick set (not slid) the volume or panning
     uint8_t globalVolumeSet;        // this tick changed the global volume
     uint8_t volumeSlid;             // this tick slid the volume or panning to another value

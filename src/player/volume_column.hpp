@@ -1,7 +1,7 @@
 // volume_column: the volume column's commands, on a row's first tick and on
 // its later ticks.
 //
-//   volumeColumnFirstTick(channel, cell.volume);     // tick 0, or the tick a delayed note starts
+//   volumeColumnFirstTick(state, channel, cell.volume);     // tick 0, or the tick a delayed note starts
 //   volumeColumnLaterTick(state, channel, cell.volume);
 //
 // 0x10..0x50 set the volume (0..64), 6x/7x slide it on later ticks, 8x/9x
@@ -14,5 +14,5 @@
 
 #include "player/replay.hpp"
 
-void volumeColumnFirstTick(ReplayChannel& c, uint8_t volume);
+void volumeColumnFirstTick(const ReplayState& s, ReplayChannel& c, uint8_t volume);
 void volumeColumnLaterTick(ReplayState& s, ReplayChannel& c, uint8_t volume);

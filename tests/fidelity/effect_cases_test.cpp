@@ -140,14 +140,18 @@ const EffectCase kCases[] = {
          for (int r = 0; r < 4; ++r) cell(b, r, 0, {C4, 1, 0, 0x1D, 0x00});
          cell(b, 4, 0, {C4, 1, 0, 0x1D, 0x12}); cell(b, 5, 0, {C4, 0, 0, 0x1D, 0x00}); cell(b, 6, 0, {0, 1, 0, 0x1D, 0x00});
          cell(b, 7, 0, {C4, 1, 0, 0, 0}); }},
+    {"tremor counts only while the channel's sample plays", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(400, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {85, 3, 0, 0x1D, 0x00}); cell(b, 1, 0, {25, 0, 0, 0x1D, 0x00}); cell(b, 2, 0, {0, 0, 0, 0x1D, 0x00}); }},
+    {"tremor's mute in an OpenMPT module before 1.20.01.11 silences only rows with a tremor", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x01}); cell(b, 3, 0, {0, 0, 0, 0x1D, 0x00});
+         cell(b, 0, 1, {G4, 1, 0, 0x1D, 0x01}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 1, {0, 0, 0x30, 0, 0}); }},
     {"note delay without a note in an OpenMPT 1.17 module leaves the note playing", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD3}); cell(b, 0, 1, {E4, 1, 0x20, 0, 0});
          cell(b, 5, 1, {0, 0, 0, 0xE, 0xD2}); }},
-    {"tremor's mute in an OpenMPT 1.17 module ends with a row without a tremor", [](XmBuild& b) {
-         b.trackerName = "OpenMPT 1.17.02.54";
-         cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x13}); cell(b, 4, 0, {0, 0, 0, 0x1D, 0x13}); cell(b, 8, 0, {0, 0, 0x30, 0x1D, 0x00});
-         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
     {"tremor in an OpenMPT 1.20 module counts its ticks on and looks again on each row's first tick", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.20.00.39";
          cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x46}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x11}); cell(b, 2, 0, {0, 0, 0, 0x1D, 0x11});
@@ -215,6 +219,35 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(t));
          cell(b, 0, 0, {85, 3, 0, 0, 0}); cell(b, 4, 0, {92, 3, 0, 0, 0}); cell(b, 8, 0, {96, 3, 0, 0, 0});
          cell(b, 0, 1, {80, 4, 0, 0, 0}); cell(b, 6, 1, {90, 4, 0, 0, 0}); }},
+    {"ping-pong sample started just after a forward loop wrapped reads its loop start mirrored from its end", [](XmBuild& b) {
+         b.patterns[0].rows = 2;
+         b.instruments.push_back(singleSampleInstrument(sawCycle(16, false)));
+         XmBuildSample s = sawCycle(256, false); s.loopType = 2; s.loopStart = 0; s.loopLength = 192;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {24, 3, 0, 0, 0}); cell(b, 1, 0, {1, 4, 0, 0, 0}); }},
+    {"sample offset past the loop end in an OpenMPT 1.17 module wraps into a forward loop and reflects off a ping-pong loop's end", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 8;
+         XmBuildSample f = sawCycle(300, true); f.loopStart = 50; f.loopLength = 200;
+         b.instruments.push_back(singleSampleInstrument(f));
+         XmBuildSample p = f; p.loopType = 2;
+         b.instruments.push_back(singleSampleInstrument(p));
+         cell(b, 0, 0, {C4, 3, 0, 0x9, 0x01}); cell(b, 0, 1, {C4, 4, 0, 0x9, 0x01});
+         cell(b, 4, 0, {C4, 3, 0, 0x9, 0x02}); cell(b, 4, 1, {C4, 4, 0, 0x9, 0x03}); }},
+    {"ping-pong loop from an older OpenMPT overshot by its length lands on its end frame", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.22.07.19";
+         b.linearFrequencies = false;
+         b.patterns[0].rows = 2;
+         XmBuildSample s = sawCycle(384, true); s.loopType = 2; s.loopStart = 240; s.loopLength = 144;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {82, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x20}); }},
+    {"ping-pong loop folds back at its start by the step that got there, not by the next tick's", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.22.07.19";
+         b.linearFrequencies = false;
+         b.patterns[0].rows = 2;
+         XmBuildSample s = noiseSample(240); s.loopType = 2; s.loopStart = 100; s.loopLength = 16;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {91, 3, 0, 0x1, 0x10}); }},
     {"portamento down past octave 13 in another tracker's module", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.22.03.01";
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
@@ -240,15 +273,6 @@ const EffectCase kCases[] = {
     {"tremolo on a channel at volume 0 stays silent", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0x10, 0x7, 0x8F}); cell(b, 1, 0, {0, 0, 0, 0x7, 0x00}); cell(b, 2, 0, {0, 0, 0x20, 0x7, 0x00});
          cell(b, 3, 0, {0, 0, 0, 0xE, 0xC1}); cell(b, 4, 0, {0, 0, 0, 0x7, 0x00}); cell(b, 5, 0, {0, 0, 0, 0x7, 0x4F});
-         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
-    {"volume column slides set the volume slide's memory", [](XmBuild& b) {
-         cell(b, 0, 0, {C4, 1, 0x30, 0, 0}); cell(b, 1, 0, {0, 0, 0x63, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00});
-         cell(b, 3, 0, {0, 0, 0x72, 0, 0}); cell(b, 4, 0, {0, 0, 0, 0xA, 0x00}); cell(b, 5, 0, {0, 0, 0x64, 0x6, 0x00});
-         cell(b, 6, 0, {0, 0, 0, 0x6, 0x00}); cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
-    {"volume column slide by 0 in an OpenMPT 1.17 module slides as the volume slide's memory says", [](XmBuild& b) {
-         b.trackerName = "OpenMPT 1.17.02.54";
-         cell(b, 0, 0, {C4, 1, 0, 0xA, 0x04}); cell(b, 1, 0, {0, 0, 0x60, 0, 0}); cell(b, 2, 0, {0, 0, 0x70, 0, 0});
-         cell(b, 3, 0, {0, 0, 0, 0xA, 0x30}); cell(b, 4, 0, {0, 0, 0x60, 0, 0}); cell(b, 5, 0, {0, 0, 0x60, 0xA, 0x06});
          cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
     {"volume column vibrato sounds on its row's first tick where it stands", [](XmBuild& b) {
          b.defaultSpeed = 2;
@@ -507,7 +531,7 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); cell(b, 8, 0, {kKeyOff, 0, 0, 0, 0});
          cell(b, 13, 0, {E4, 0, 0, 0, 0}); cell(b, 17, 0, {kKeyOff, 0, 0, 0, 0}); }},
-    {"tone portamento on a silent channel in an OpenMPT module before 1.18 plays the note", [](XmBuild& b) {
+    {"tone portamento on a silent channel in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 plays the note", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 1, 0, {C5, 1, 0, 0x3, 0x11}); cell(b, 3, 1, {C4, 1, 0xF4, 0, 0}); cell(b, 6, 0, {C4, 0, 0, 0x3, 0x08}); }},
     {"tone portamento onto another instrument in an OpenMPT module before 1.19 starts its sample", [](XmBuild& b) {
@@ -534,14 +558,52 @@ const EffectCase kCases[] = {
          looped.volumeEnvelope.loopEnd = 4;
          b.instruments.push_back(looped);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {0, 0, 0, 0x15, 17}); }},
-    {"tone portamento next to a note delay slides to its target from the row's second tick", [](XmBuild& b) {
+    {"delayed notes beside volume-column tone portamentos, and a note delay without a note after a tone portamento", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0xF2, 0xE, 0xD4}); cell(b, 6, 0, {C4, 0, 0xF2, 0xE, 0xD2});
          cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 8, 1, {C5, 0, 0, 0x3, 0x08}); cell(b, 9, 1, {G4, 0, 0, 0x3, 0x00}); cell(b, 9, 0, {0, 0, 0, 0xE, 0xD3}); }},
+    {"delayed note beside a volume-column tone portamento plays as a plain note, the portamento sliding on to the earlier target after it at the earlier speed", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(200, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {C5, 0, 0, 0x3, 0x02}); cell(b, 2, 0, {E4, 0, 0xF8, 0xE, 0xD2});
+         cell(b, 3, 0, {0, 0, 0, 0x3, 0x00}); cell(b, 5, 0, {G4, 0, 0xF4, 0xE, 0xD7});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 4, 1, {C3, 0, 0xFC, 0xE, 0xD1}); }},
+    {"delayed note beside a volume-column tone portamento in an OpenMPT module before 1.18 becomes the target from its tick", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0xF1, 0xE, 0xD4}); cell(b, 4, 0, {C4, 0, 0xF2, 0xE, 0xD7}); }},
+    {"retrigger of a note that found no sample plays nothing, nor do the notes without a number after it", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 0, 0, 0, 0}); cell(b, 1, 0, {0, 1, 0, 0x1B, 0x00}); cell(b, 2, 0, {E4, 0, 0, 0, 0});
+         cell(b, 4, 0, {G4, 1, 0, 0, 0});
+         cell(b, 0, 1, {C4, 0, 0, 0, 0}); cell(b, 1, 1, {0, 1, 0, 0xE, 0x93}); cell(b, 2, 1, {E4, 0, 0, 0, 0});
+         cell(b, 4, 1, {0, 0, 0, 0xE, 0x92}); }},
+    {"note delay without a note after a note that found no sample plays it with the instrument named since", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 0, 0, 0, 0}); cell(b, 1, 0, {0, 1, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {C4, 0, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0xE, 0xD2}); }},
+    {"number beside a note delay without a note sets the sounding sample's volume before the note plays again with the number's sample", [](XmBuild& b) {
+         XmBuildSample quiet = sawCycle(200, true); quiet.volume = 20; quiet.panning = 40;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         cell(b, 0, 0, {C4, 1, 0x30, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 2, 1, {0, 1, 0, 0xE, 0xD3}); }},
+    {"E9x beside an instrument number alone retriggers with that instrument's sample (none from an empty one), Rxy with the sounding one", [](XmBuild& b) {
+         XmBuildSample quiet = sawCycle(200, true); quiet.volume = 20;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         b.instruments.push_back(XmBuildInstrument{});
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0xE, 0x93}); cell(b, 3, 0, {0, 0, 0, 0x1B, 0x02});
+         cell(b, 5, 0, {E4, 1, 0, 0, 0}); cell(b, 6, 0, {0, 4, 0, 0xE, 0x92}); cell(b, 7, 0, {G4, 0, 0, 0, 0});
+         cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 3, 0, 0x1B, 0x03}); }},
     {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 8000;
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {0, 3, 0, 0, 0}); }},
+    {"note faded below the audible step before its fadeout ends comes back with an instrument number", [](XmBuild& b) {
+         // 32768 - 10 * 3275 leaves 18 of the fadeout on the tick before it
+         // ends: under 1/1024 of full at the envelope's 40.
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.volumeEnvelope.points = {{0, 40}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 3275;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 3, 0, 0, 0}); }},
     {"sample offset past a loop's end", [](XmBuild& b) {
          XmBuildSample s = sawCycle(640, true); s.loopStart = 100; s.loopLength = 50;
          b.instruments.push_back(singleSampleInstrument(s));
@@ -601,6 +663,14 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xC, 0x20}); cell(b, 4, 0, {E4, 0, 0, 0xE, 0xD2});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x13}); cell(b, 2, 1, {C4, 0, 0, 0xE, 0xD3});
          cell(b, 4, 1, {G4, 1, 0, 0xE, 0xD2}); }},
+    {"note delay in an OpenMPT module before 1.18: without a note it plays nothing again, without a number it leaves the envelopes running", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xC, 0x20}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD2});
+         cell(b, 5, 0, {E4, 0, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0xE, 0xD3}); }},
     {"multi-retrigger count runs on across an instrument number on another row", [](XmBuild& b) {
          XmBuildSample s = sawCycle(192, false); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
@@ -659,9 +729,16 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 0, 0, {C4, 1, 0xD3, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x19, 0x20}); cell(b, 2, 0, {0, 0, 0, 0x19, 0x00});
          cell(b, 4, 0, {0, 0, 0xE5, 0, 0}); cell(b, 0, 1, {G4, 1, 0x30, 0x19, 0x04}); }},
-    {"volume column's slide left by 0 in an OpenMPT module before 1.18.01.00 does nothing", [](XmBuild& b) {
+    {"volume column's slides by 0 in an OpenMPT module before 1.18.01.00 recall its last parameter, else the effect column's memory", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.18.00.00";
-         cell(b, 0, 0, {C4, 1, 0xD0, 0, 0}); cell(b, 0, 1, {G4, 1, 0x30, 0x8, 0xC0}); cell(b, 2, 1, {0, 0, 0xD0, 0, 0}); }},
+         cell(b, 0, 0, {C4, 1, 0xD0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x19, 0x30}); cell(b, 2, 0, {0, 0, 0xD0, 0, 0});
+         cell(b, 3, 0, {0, 0, 0xD2, 0, 0}); cell(b, 4, 0, {0, 0, 0xE0, 0, 0}); cell(b, 5, 0, {0, 0, 0, 0x19, 0x00});
+         cell(b, 0, 1, {G4, 1, 0x30, 0x8, 0xC0}); cell(b, 1, 1, {0, 0, 0, 0xA, 0x02}); cell(b, 2, 1, {0, 0, 0x70, 0, 0});
+         cell(b, 3, 1, {0, 0, 0x63, 0, 0}); cell(b, 4, 1, {0, 0, 0x70, 0, 0}); cell(b, 5, 1, {0, 0, 0, 0xA, 0x00}); }},
+    {"volume column's volume slide sets the effect column's volume slide memory", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x40, 0, 0}); cell(b, 1, 0, {0, 0, 0x63, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00});
+         cell(b, 3, 0, {0, 0, 0x72, 0x6, 0x00}); cell(b, 4, 0, {0, 0, 0, 0xA, 0x00});
+         cell(b, 0, 1, {G4, 1, 0x30, 0, 0}); cell(b, 1, 1, {0, 0, 0x64, 0xA, 0x00}); }},
     {"Gxx above 64 in an OpenMPT module from 1.17.03.02 to before 1.24.02.02 is ignored", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.20.00.39";
          cell(b, 0, 0, {C4, 1, 0, 0x10, 0x20}); cell(b, 2, 0, {0, 0, 0, 0x10, 0x41}); cell(b, 4, 0, {0, 0, 0, 0x10, 0x10});
@@ -714,6 +791,33 @@ const EffectCase kCases[] = {
          cell(b, 4, 0, {E4, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 1, 0x20, 0, 0}); cell(b, 1, 1, {0, 3, 0, 0, 0}); cell(b, 2, 1, {G4, 0, 0xF4, 0, 0});
          cell(b, 5, 1, {C4, 0, 0, 0, 0}); }},
+    {"arpeggio takes a period off its semitone to the semitone on every tick but the base note's, also for a nibble of 0", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0xE, 0x25}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x40}); cell(b, 2, 0, {0, 0, 0, 0x0, 0x04});
+         cell(b, 3, 0, {0, 0, 0, 0x1, 0x03}); cell(b, 4, 0, {0, 0, 0, 0x0, 0x37});
+         cell(b, 0, 1, {E4, 1, 0x30, 0x2, 0x02}); cell(b, 1, 1, {0, 0, 0, 0x0, 0x0C}); }},
+    {"arpeggio from C-0 or below steps from an octave under C-0", [](XmBuild& b) {
+         // A short cycle, so that C-0's pitch is still heard.
+         b.instruments.push_back(singleSampleInstrument(sawCycle(4, true)));
+         cell(b, 0, 0, {1, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x0, 0xFD}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x08});
+         cell(b, 3, 0, {0, 0, 0, 0x0, 0x4E}); cell(b, 4, 0, {0, 0, 0, 0x0, 0xC2});
+         cell(b, 0, 1, {2, 3, 0x30, 0xE, 0x28}); cell(b, 1, 1, {0, 0, 0, 0x0, 0xF4}); }},
+    {"arpeggio in an OpenMPT module before 1.18 steps from the channel's note, wherever slides took the period", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.instruments.push_back(singleSampleInstrument(sawCycle(4, true)));
+         cell(b, 0, 0, {2, 3, 0, 0x2, 0x08}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x4F}); cell(b, 2, 0, {0, 0, 0, 0x0, 0x40});
+         cell(b, 3, 0, {C4, 3, 0, 0xE, 0x28}); cell(b, 4, 0, {0, 0, 0, 0x0, 0x44}); cell(b, 5, 0, {0, 0, 0, 0x1, 0x10});
+         cell(b, 6, 0, {0, 0, 0, 0x0, 0x37}); }},
+    {"amiga semitone boundary of arpeggio and glissando: the lower note's period half a semitone up", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         XmBuildSample up = sawCycle(32, true); up.finetune = 120;
+         XmBuildSample flat = sawCycle(32, true); flat.finetune = -64;
+         b.instruments.push_back(singleSampleInstrument(up));
+         b.instruments.push_back(singleSampleInstrument(flat));
+         cell(b, 0, 0, {C5, 3, 0, 0xE, 0x2C}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x40}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x29});
+         cell(b, 3, 0, {0, 0, 0, 0x0, 0x04}); cell(b, 4, 0, {C5, 3, 0, 0xE, 0x31}); cell(b, 5, 0, {49, 0, 0, 0x3, 0x02});
+         cell(b, 6, 0, {0, 0, 0, 0x3, 0x00}); cell(b, 8, 0, {0, 0, 0, 0x0, 0x30});
+         cell(b, 0, 1, {C5, 4, 0x30, 0xE, 0x26}); cell(b, 1, 1, {0, 0, 0, 0x0, 0x40}); cell(b, 2, 1, {0, 0, 0, 0x21, 0x21});
+         cell(b, 3, 1, {0, 0, 0, 0x0, 0x40}); }},
     {"glissando rounds every period to the semitone once a tone portamento has come since the note", [](XmBuild& b) {
          // Channel 0: glissando, a portamento part of the way, then slides and a
          // vibrato round their centre; a new note ends it. Channel 1: a
@@ -723,6 +827,46 @@ const EffectCase kCases[] = {
          cell(b, 6, 0, {G4, 0, 0, 0, 0}); cell(b, 7, 0, {0, 0, 0, 0x1, 0x03});
          cell(b, 0, 1, {E4, 1, 0x30, 0, 0}); cell(b, 1, 1, {C4, 0, 0, 0x3, 0x03}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x31});
          cell(b, 3, 1, {0, 0, 0, 0x2, 0x02}); cell(b, 4, 1, {0, 0, 0, 0xE, 0x93}); cell(b, 5, 1, {0, 0, 0, 0x2, 0x02}); }},
+    {"tone portamento on a silent channel in an OpenMPT module from 1.17.03.02 stays silent, as in FT2", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.03.02";
+         cell(b, 1, 0, {C5, 1, 0, 0x3, 0x11}); cell(b, 3, 1, {C4, 1, 0xF4, 0, 0}); cell(b, 6, 0, {C4, 0, 0, 0x3, 0x08}); }},
+    {"tone portamento note played on a silent channel in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 keeps the channel's finetune", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         XmBuildSample flat = sawCycle(64, true); flat.finetune = -64;
+         b.instruments.push_back(singleSampleInstrument(flat));
+         cell(b, 0, 0, {C4, 3, 0, 0x3, 0x00}); cell(b, 4, 0, {E4, 0, 0, 0x3, 0x04}); cell(b, 14, 0, {C4, 0, 0, 0, 0}); }},
+    {"tone portamento note in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 starts a sample that has run out again at the period reached", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.instruments.push_back(singleSampleInstrument(noiseSample(2000)));
+         cell(b, 0, 0, {C5, 3, 0, 0, 0}); cell(b, 4, 0, {G4, 0, 0, 0x3, 0x08}); cell(b, 8, 0, {C4, 0, 0xF2, 0, 0});
+         cell(b, 12, 0, {E4, 0, 0, 0x5, 0x00}); }},
+    {"tone portamento with the sounding instrument's number in an OpenMPT module before 1.19 keeps its sample, at the volume of the one the keymap gives the note", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.18.00.00";
+         XmBuildInstrument keyed = singleSampleInstrument(sawCycle(64, true));
+         XmBuildSample quiet = squareCycle(32, true); quiet.volume = 30; quiet.panning = 40;
+         keyed.samples.push_back(quiet);
+         for (int k = C5 - 1; k < 96; ++k) keyed.sampleForNote[k] = 1;
+         b.instruments.push_back(keyed);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {C5, 3, 0, 0x3, 0x08}); cell(b, 6, 0, {E4, 3, 0, 0x3, 0x08}); }},
+    {"tone portamento note taken silently after an instrument named alone gives the notes after it its own sample's volume and panning", [](XmBuild& b) {
+         XmBuildInstrument keyed = singleSampleInstrument(sawCycle(64, true));
+         XmBuildSample quiet = sawCycle(64, true); quiet.volume = 20; quiet.panning = 0;
+         keyed.samples.push_back(quiet);
+         for (int k = C5 - 1; k < 96; ++k) keyed.sampleForNote[k] = 1;
+         b.instruments.push_back(keyed);
+         cell(b, 0, 0, {0, 3, 0, 0, 0}); cell(b, 1, 0, {C5, 0, 0, 0x3, 0x00}); cell(b, 3, 0, {C4, 0, 0, 0, 0}); }},
+    {"number beside a tone portamento note taken silently names no instrument: a key-off then silences the notes after it", [](XmBuild& b) {
+         // Channel 0: a one-point volume envelope without fadeout; the key-off
+         // silences from the tick after it. Channel 1: after an instrument
+         // without samples, notes without a number stay silent.
+         XmBuildInstrument flat = singleSampleInstrument(sawCycle(64, true));
+         flat.volumeEnvelope.points = {{0, 34}};
+         flat.volumeEnvelope.flags = 1;
+         b.instruments.push_back(flat);
+         b.instruments.push_back(XmBuildInstrument{});
+         cell(b, 0, 0, {C5, 3, 0, 0x3, 0x00}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 5, 0, {E4, 0, 0, 0, 0}); cell(b, 8, 0, {G4, 3, 0, 0, 0});
+         cell(b, 0, 1, {E4, 4, 0, 0, 0}); cell(b, 1, 1, {C5, 1, 0x30, 0x3, 0x00}); cell(b, 3, 1, {G4, 0, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

@@ -212,6 +212,8 @@ TEST(PlaybackProfile, OpenmptVersionsKeepTheirHabits)
         EXPECT_EQ(p.tremoloRampFollowsVibrato != 0, c.tremoloRamp) << c.name;
         EXPECT_EQ(p.ft2Arpeggio != 0, c.ft2Arpeggio) << c.name;
         EXPECT_EQ(p.silentPortaNote != 0, c.ft2Arpeggio) << c.name;  // the same version
+        EXPECT_EQ(p.delayReplaysNote != 0, c.ft2Arpeggio) << c.name;
+        EXPECT_EQ(p.delayedNoteIgnoresPorta != 0, c.ft2Arpeggio) << c.name;
     }
     for (const char* name : {"OpenMPT 1.18.00.00", "OpenMPT 1.19.00.00", "FastTracker v2.00"}) {
         EXPECT_EQ(playbackProfileFor(named(name)).portaKeepsSample != 0, name[8] != '1' || name[11] == '9') << name;
@@ -223,37 +225,35 @@ TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
 {
     struct Case {
         const char* name;
-        bool firstTickKeyOff, hardLeftSlide, loopRowCarries, loopBeatsBreak, loudGlobalIgnored, countedTremor,
-            delayReplays;
+        bool firstTickKeyOff, slidesRecall, loopRowCarries, loopBeatsBreak, loudGlobalIgnored, tremorMuteLasts;
     };
     const Case cases[] = {
-        {"OpenMPT 1.17.02.45", false, true, true, false, false, false, true},
-        {"OpenMPT 1.17.02.46", true, false, false, true, false, true, false},
-        {"OpenMPT 1.17.00.00", true, false, false, true, false, true, false},
-        {"FastTracker v 2.00", true, false, false, true, false, true, false},
-        {"OpenMPT 1.17.03.02", false, false, false, true, true, true, false},
-        {"OpenMPT 1.18.00.00", false, false, false, true, true, true, true},
-        {"OpenMPT 1.18.01.00", false, true, false, true, true, true, true},
-        {"OpenMPT 1.18.02.01", false, true, true, true, true, true, true},
-        {"OpenMPT 1.20.00.69", false, true, true, false, true, true, true},
-        {"OpenMPT 1.20.01.11", false, true, true, false, true, false, true},
-        {"OpenMPT 1.24.02.01", false, true, true, false, true, false, true},
-        {"OpenMPT 1.24.02.02", false, true, true, false, false, false, true},
-        {"FastTracker v2.00", false, true, true, false, false, false, true},
+        {"OpenMPT 1.17.02.45", false, false, true, false, false, true},
+        {"OpenMPT 1.17.02.46", true, true, false, true, false, false},
+        {"OpenMPT 1.17.00.00", true, true, false, true, false, false},
+        {"FastTracker v 2.00", true, true, false, true, false, false},
+        {"OpenMPT 1.17.03.02", false, true, false, true, true, false},
+        {"OpenMPT 1.18.00.00", false, true, false, true, true, false},
+        {"OpenMPT 1.18.01.00", false, false, false, true, true, false},
+        {"OpenMPT 1.18.02.01", false, false, true, true, true, false},
+        {"OpenMPT 1.20.00.69", false, false, true, false, true, false},
+        {"OpenMPT 1.20.01.11", false, false, true, false, true, true},
+        {"OpenMPT 1.24.02.01", false, false, true, false, true, true},
+        {"OpenMPT 1.24.02.02", false, false, true, false, false, true},
+        {"FastTracker v2.00", false, false, true, false, false, true},
     };
     for (const Case& c : cases) {
         const PlaybackProfile p = playbackProfileFor(named(c.name));
         EXPECT_EQ(p.firstTickKeyOffEffect != 0, c.firstTickKeyOff) << c.name;
         EXPECT_EQ(p.loopWaitsForOthers != 0, c.firstTickKeyOff) << c.name;  // the same versions
+        EXPECT_EQ(p.offsetPastLoopPlays != 0, c.firstTickKeyOff) << c.name;
         EXPECT_EQ(p.panSlideStep, c.firstTickKeyOff ? 4 : 1) << c.name;
         EXPECT_EQ(p.loopRowCarries != 0, c.loopRowCarries) << c.name;
         EXPECT_EQ(p.loopBeatsBreak != 0, c.loopBeatsBreak) << c.name;
-        EXPECT_EQ(p.hardLeftPanSlide != 0, c.hardLeftSlide) << c.name;
-        EXPECT_EQ(p.zeroColumnSlideTakesMemory != 0, !c.hardLeftSlide) << c.name;  // the same versions
-        EXPECT_EQ(p.countedTremor != 0, c.countedTremor) << c.name;
-        EXPECT_EQ(p.tremorMuteEndsWithRow != 0, c.countedTremor) << c.name;  // the same versions
-        EXPECT_EQ(p.delayReplaysNote != 0, c.delayReplays) << c.name;
+        EXPECT_EQ(p.volumeColumnSlidesRecall != 0, c.slidesRecall) << c.name;
+        EXPECT_EQ(p.countedTremor != 0, !c.tremorMuteLasts) << c.name;  // the same versions
         EXPECT_EQ(p.loudGlobalVolumeIgnored != 0, c.loudGlobalIgnored) << c.name;
+        EXPECT_EQ(p.tremorMuteLasts != 0, c.tremorMuteLasts) << c.name;
     }
 }
 
