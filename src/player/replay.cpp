@@ -25,7 +25,9 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     effectFirstTick(s, c, cell);
     // A row without a vibrato sounds the plain period again.
     const bool vibratoEffect = cell.effect == kEffect4xx || cell.effect == kEffect6xx;
-    const bool vibrato = vibratoEffect || (cell.volume >> 4) == kVolumeColumnVibrato;
+    const uint8_t column = cell.volume >> 4;
+    const bool vibrato = vibratoEffect || column == kVolumeColumnVibrato ||
+                         (column == kVolumeColumnVibratoSpeed && s.profile.columnVibratoSpeedVibrates);
     const bool arpeggio = cell.effect == kEffect0xx && cell.parameter != 0;
     if (!vibrato || arpeggio) c.outPeriod = glissandoPeriod(s, c);
     // A vibrato row's first tick sounds the vibrato where it stands, the

@@ -277,6 +277,10 @@ const EffectCase kCases[] = {
     {"volume column vibrato sounds on its row's first tick where it stands", [](XmBuild& b) {
          b.defaultSpeed = 2;
          cell(b, 0, 0, {C4, 1, 0xA6, 0, 0}); for (int r = 1; r < 16; ++r) cell(b, r, 0, {0, 0, 0xBF, 0, 0}); }},
+    {"volume column vibrato speed in an OpenMPT 1.17.02.54 module runs the vibrato too", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultSpeed = 3;
+         cell(b, 0, 0, {C4, 1, 0, 0x4, 0x4F}); for (int r = 1; r < 12; ++r) cell(b, r, 0, {0, 0, 0xA6, 0, 0}); }},
     {"key-off with a fadeout past 0xFFF", [](XmBuild& b) {
          XmBuildInstrument fast = singleSampleInstrument(sawCycle(64, true));
          fast.fadeout = 0x2000;
