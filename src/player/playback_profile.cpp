@@ -44,8 +44,9 @@ constexpr uint32_t kKeyOffNumberVolumeVersion = 0x01170302u;
 constexpr uint32_t kNoteRangeVersion = 0x01200062u;
 // From this version until kTremorRunsOnVersion, and in old ModPlug's
 // modules, Kxx keys off on the row's first tick, panning slides take
-// steps of 4 and a tone portamento note plays on a channel that has sounded
-// none or whose sample has run out; until kHardLeftSlideVersion the volume
+// steps of 4, the volume column's vibrato speed vibrates too and a tone
+// portamento note plays on a channel that has sounded none or whose sample
+// has run out; until kHardLeftSlideVersion the volume
 // column's slides by 0 recall the effect column's memories. (Older versions'
 // names play these as FT2 does.)
 constexpr uint32_t kFirstTickKeyOffVersion = 0x01170246u;
@@ -158,6 +159,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.silentPortaNote = firstTickKeyOff ? 0 : 1;
     p.portaRestartsEndedNote = firstTickKeyOff ? 1 : 0;
     p.panSlideStep = firstTickKeyOff ? 4 : 1;
+    p.columnVibratoSpeedVibrates = firstTickKeyOff ? 1 : 0;
     p.volumeColumnSlidesRecall = modplugHabits && version < kHardLeftSlideVersion ? 1 : 0;
     p.loopRowCarries = modplugHabits && version < kLoopRowCarryVersion ? 0 : 1;
     p.loopWaitsForOthers = firstTickKeyOff ? 1 : 0;

@@ -25,9 +25,14 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     effectFirstTick(s, c, cell);
     // A row without a vibrato sounds the plain period again.
     const bool vibratoEffect = cell.effect == kEffect4xx || cell.effect == kEffect6xx;
-    const bool vibrato = vibratoEffect || (cell.volume >> 4) == kVolumeColumnVibrato;
-    if (!vibrato || cell.effect == kEffect0xx) c.outPeriod = glissandoPeriod(s, c);
-    if (vibratoEffect) doVibrato(s, c, false);
+    const uint8_t column = cell.volume >> 4;
+    const bool vibrato = vibratoEffect || column == kVolumeColumnVibrato ||
+                         (column == kVolumeColumnVibratoSpeed && s.profile.columnVibratoSpeedVibrates);
+    const bool arpeggio = cell.effect == kEffect0xx && cell.parameter != 0;
+    if (!vibrato || arpeggio) c.outPeriod = glissandoPeriod(s, c);
+    // A vibrato row's first tick sounds the vibrato where it stands, the
+    // volume column's too (the reference plays it so).
+    if (vibrato && !arpeggio) doVibrato(s, c, false);
     if (cell.effect == kEffect7xx) doTremolo(s, c, false);
     // A row without a tremolo sounds the plain volume again; what a tremor
     // left stays until a volume command sets another (as in FT2), or, where

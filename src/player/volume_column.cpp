@@ -58,6 +58,9 @@ void volumeColumnLaterTick(ReplayState& s, ReplayChannel& c, uint8_t v)
             break;
         }
         case kVolumeColumnVibrato: doVibrato(s, c, true); break;
+        case kVolumeColumnVibratoSpeed:
+            if (s.profile.columnVibratoSpeedVibrates) doVibrato(s, c, true);
+            break;
         case kVolumeColumnPanLeft:
         case kVolumeColumnPanRight: {
             const bool left = (v >> 4) == kVolumeColumnPanLeft;

@@ -293,6 +293,19 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0x10, 0x7, 0x8F}); cell(b, 1, 0, {0, 0, 0, 0x7, 0x00}); cell(b, 2, 0, {0, 0, 0x20, 0x7, 0x00});
          cell(b, 3, 0, {0, 0, 0, 0xE, 0xC1}); cell(b, 4, 0, {0, 0, 0, 0x7, 0x00}); cell(b, 5, 0, {0, 0, 0, 0x7, 0x4F});
          cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
+    {"volume column vibrato sounds on its row's first tick where it stands", [](XmBuild& b) {
+         b.defaultSpeed = 2;
+         cell(b, 0, 0, {C4, 1, 0xA6, 0, 0}); for (int r = 1; r < 16; ++r) cell(b, r, 0, {0, 0, 0xBF, 0, 0}); }},
+    {"volume column vibrato speed in an OpenMPT 1.17.02.54 module runs the vibrato too", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultSpeed = 3;
+         cell(b, 0, 0, {C4, 1, 0, 0x4, 0x4F}); for (int r = 1; r < 12; ++r) cell(b, r, 0, {0, 0, 0xA6, 0, 0}); }},
+    {"Amiga period a vibrato takes below 0 stops the note", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         b.defaultSpeed = 2;
+         cell(b, 0, 0, {85, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x30});
+         for (int r = 2; r < 10; ++r) cell(b, r, 0, {0, 0, 0, 0x4, 0x8F});
+         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
     {"key-off with a fadeout past 0xFFF", [](XmBuild& b) {
          XmBuildInstrument fast = singleSampleInstrument(sawCycle(64, true));
          fast.fadeout = 0x2000;
