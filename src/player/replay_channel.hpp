@@ -62,6 +62,7 @@ struct ReplayChannel {
     uint8_t globalVolumeSlideSpeed, panningSlideSpeed, sampleOffset;
     uint8_t retrigVolume, retrigSpeed;
     int32_t retrigCounter;          // Rxy ticks counted towards the speed (-1: one tick still to lose)
+    uint8_t retrigCountedByE9x;     // E9x counted last: the next Rxy's first tick counts nothing
     uint8_t tremorParameter, tremorCounter, tremorOn, tremorMuted;
     uint8_t vibratoSpeed, vibratoDepth, vibratoPosition, vibratoWaveform;
     uint8_t tremoloSpeed, tremoloDepth, tremoloPosition, tremoloWaveform;

@@ -520,6 +520,13 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0xE, 0x93}); cell(b, 3, 0, {0, 0, 0, 0x1B, 0x02});
          cell(b, 5, 0, {E4, 1, 0, 0, 0}); cell(b, 6, 0, {0, 4, 0, 0xE, 0x92}); cell(b, 7, 0, {G4, 0, 0, 0, 0});
          cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 3, 0, 0x1B, 0x03}); }},
+    {"E9x counts the ticks since its last retrigger for the next Rxy, whose first tick then only retriggers where that count reached the speed", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x93}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x03});
+         cell(b, 3, 0, {0, 0, 0, 0xE, 0x97}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x08});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x1B, 0x04}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x97});
+         cell(b, 3, 1, {0, 0, 0, 0x1B, 0x00}); cell(b, 4, 1, {0, 0, 0, 0xE, 0x92}); cell(b, 5, 1, {G4, 0, 0, 0x1B, 0x03}); }},
     {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 8000;
