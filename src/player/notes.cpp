@@ -309,10 +309,13 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
         // since it started are undone, a tone portamento's target (which kept
         // the old sample) sounds at once, a note taken silently
         // (takeSilentNote) sounds. E9x takes an instrument named on its row
-        // (alone) from then on; Rxy keeps the sounding one.
+        // (alone); Rxy keeps the sounding one.
         const XmInstrument* named = e9x && c.cell.instrument ? instrumentFor(s, c.instrumentNumber) : nullptr;
         if (named) c.instrument = named;
         const XmInstrument* instrument = c.instrument;
+        // Later notes without a number play that instrument too: one named
+        // alone before is forgotten.
+        if (instrument) c.instrumentNumber = static_cast<int32_t>(instrument - s.song->instruments) + 1;
         if (named && (named->sampleCount == 0 || named->sampleForNote[c.note - 1] >= named->sampleCount)) {
             // One that holds no sample for the note plays it as such a note does.
             c.sample = nullptr;

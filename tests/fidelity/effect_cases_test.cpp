@@ -527,6 +527,12 @@ const EffectCase kCases[] = {
          cell(b, 3, 0, {0, 0, 0, 0xE, 0x97}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x08});
          cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x1B, 0x04}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x97});
          cell(b, 3, 1, {0, 0, 0, 0x1B, 0x00}); cell(b, 4, 1, {0, 0, 0, 0xE, 0x92}); cell(b, 5, 1, {G4, 0, 0, 0x1B, 0x03}); }},
+    {"retrigger makes the sounding instrument the channel's again: notes without a number after it forget one named alone", [](XmBuild& b) {
+         XmBuildSample quiet = sawCycle(200, true); quiet.volume = 20;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0x1B, 0x03}); cell(b, 2, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x93});
+         cell(b, 3, 1, {E4, 0, 0, 0, 0}); }},
     {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 8000;
