@@ -63,7 +63,9 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
 int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrument& ins, int32_t& panning)
 {
     int32_t envelopeVolume = 64;
-    if (c.fading) {
+    // A sample played to its end leaves the fadeout where it stands, as the
+    // reference moves it only on a channel that plays.
+    if (c.fading && !(c.sampleRanOut && !c.out.restart)) {
         const int32_t before = c.fadeoutVolume;
         c.fadeoutVolume -= ins.fadeout;
         if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;

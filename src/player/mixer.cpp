@@ -464,6 +464,7 @@ void endVoice(MixVoice& v)
     v.tailLeft += ((last * (v.gainLeft >> kGainShift)) >> 16) * 256;
     v.tailRight += ((last * (v.gainRight >> kGainShift)) >> 16) * 256;
     v.data = nullptr;
+    v.ranOut = 1;
 }
 
 // A step from before a ping-pong loop's end to a whole frame or more past it

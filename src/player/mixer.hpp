@@ -44,6 +44,7 @@ struct MixVoice {
     uint8_t loopType;      // XmLoopType
     uint8_t releasing;     // ramping to 0, then idle
     uint8_t lateTurn;      // a step a whole frame or more past a ping-pong loop's end turns a frame later
+    uint8_t ranOut;        // the sample played to its end (or a seek went past it): idle, not released
     uint64_t position;     // 32.32; a ping-pong loop is unrolled: past its end the position runs on backwards
     uint64_t step;         // 32.32
     int32_t gainLeft;      // current gains, 16.16 scaled by 256 for smooth ramps

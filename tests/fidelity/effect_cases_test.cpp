@@ -533,6 +533,14 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0x1B, 0x03}); cell(b, 2, 0, {E4, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x93});
          cell(b, 3, 1, {E4, 0, 0, 0, 0}); }},
+    {"fadeout stands still once the sample has played to its end: a retrigger sounds at the level it had reached", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(4000, true); s.loopType = 0; s.loopLength = 0;
+         XmBuildInstrument fading = singleSampleInstrument(s);
+         fading.volumeEnvelope.points = {{0, 36}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 1000;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x00}); }},
     {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 8000;
