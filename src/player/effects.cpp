@@ -199,7 +199,10 @@ void extendedLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
             if (tick == low) setChannelVolume(c, 0);
             break;
         case kEDxNoteDelay:
-            if (tick == low) processNote(s, c, cell, true);
+            // A delayed note plays again in each pattern delay repeat (where
+            // the profile says so); ED0's note (no delay) plays once, on the
+            // row's first tick.
+            if (low && tick == low && (s.delayTicks == 0 || s.profile.delayRepeatsNote)) processNote(s, c, cell, true);
             break;
         default: break;
     }

@@ -541,6 +541,16 @@ const EffectCase kCases[] = {
          fading.fadeout = 1000;
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x00}); }},
+    {"note delay without a delay beside a pattern delay plays its note once, a delayed one again in each repeat", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 1, 0, {C4, 3, 0, 0xE, 0xD0}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xE2});
+         cell(b, 3, 0, {E4, 3, 0, 0xE, 0xD2}); cell(b, 3, 1, {0, 0, 0, 0xE, 0xE1}); }},
+    {"delayed note beside a pattern delay in an OpenMPT module before 1.27.00.49 plays once", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 1, 0, {C4, 3, 0, 0xE, 0xD2}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xE2}); }},
     {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 8000;
