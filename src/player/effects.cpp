@@ -97,20 +97,22 @@ void multiRetrig(ReplayState& s, ReplayChannel& c, bool count = true)
 }
 
 // Rxy on the row's first tick. FT2 counts this tick too when the channel has
-// had a speed before this row (a speed never set, with none on this row, is
-// a speed of 1) or an instrument number starts the instrument; a volume
-// column that sets a volume above 0 takes one count away, so on a channel
-// that has had neither, the count starts a tick late. Next to a note the
-// count may reach the speed, but the retrigger waits for the next tick.
-// After an E9x (which counts the ticks since its last retrigger) the first
-// tick counts nothing, but retriggers where E9x's count reached the speed.
+// had an Rxy before this row (R00 included), when this one has no speed (a
+// speed never set is a speed of 1), or when an instrument number starts the
+// instrument; a volume column that sets a volume above 0 takes one count
+// away, so on a channel that has had none of these, the count starts a tick
+// late. Next to a note the count may reach the speed, but the retrigger waits
+// for the next tick. After an E9x (which counts the ticks since its last
+// retrigger) the first tick counts nothing, but retriggers where E9x's count
+// reached the speed.
 void multiRetrigFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
 {
     const uint8_t p = cell.parameter;
     const bool started = cell.instrument && cell.note != kXmKeyOff;
     const bool afterE9x = c.retrigCountedByE9x != 0;
     c.retrigCountedByE9x = 0;
-    const bool hadSpeed = (c.retrigSpeed != 0 || (p & 0x0F) == 0) && !afterE9x;
+    const bool hadSpeed = (c.retrigSeen || (p & 0x0F) == 0) && !afterE9x;
+    c.retrigSeen = 1;
     const bool volumeSet = cell.volume > 0x10 && cell.volume <= 0x50;
     const int32_t counts = ((hadSpeed || started || !s.profile.ft2MultiRetrig) ? 1 : 0) - (volumeSet ? 1 : 0);
     if (p >> 4) c.retrigVolume = p >> 4;

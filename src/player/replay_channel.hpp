@@ -64,6 +64,7 @@ struct ReplayChannel {
     uint8_t retrigVolume, retrigSpeed;
     int32_t retrigCounter;          // Rxy ticks counted towards the speed (-1: one tick still to lose)
     uint8_t retrigCountedByE9x;     // E9x counted last: the next Rxy's first tick counts nothing
+    uint8_t retrigSeen;             // an Rxy has run on the channel (R00 included)
     uint8_t tremorParameter, tremorCounter, tremorOn, tremorMuted;
     uint8_t vibratoSpeed, vibratoDepth, vibratoPosition, vibratoWaveform;
     uint8_t tremoloSpeed, tremoloDepth, tremoloPosition, tremoloWaveform;

@@ -551,6 +551,11 @@ const EffectCase kCases[] = {
          XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 1, 0, {C4, 3, 0, 0xE, 0xD2}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xE2}); }},
+    {"Rxy with a speed counts its first tick on a channel where an R00 has run, as after one with a speed", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x00}); cell(b, 3, 0, {0, 0, 0, 0x1B, 0x83});
+         cell(b, 1, 1, {E4, 3, 0, 0x1B, 0x00}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0xF4}); }},
     {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 8000;
