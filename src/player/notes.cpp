@@ -223,10 +223,14 @@ void delayedKeyOff(ReplayChannel& c)
     }
 }
 
-// A note that is no portamento target: the sample starts.
-void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell)
+// A note that is no portamento target: the sample starts. A delayed note
+// outside the range restarts the sounding sample at the period it has.
+void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell, bool delayed)
 {
-    if (!triggerNote(s, c, note, cell)) return;
+    if (!triggerNote(s, c, note, cell)) {
+        if (delayed && c.period) restartVoice(c, 0);
+        return;
+    }
     // The first note after an instrument named on an empty channel sounds
     // with the defaults of the sample it plays (which the keymap may pick
     // otherwise than the named instrument's first key).
@@ -392,7 +396,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             else if (instrument && !s.profile.portaKeepsSample) portaOntoSample(s, c, note);
             else setPortaTarget(s, c, note);
         } else {
-            playNote(s, c, note, numberless ? 0 : instrument, cell);
+            playNote(s, c, note, numberless ? 0 : instrument, cell, delayed);
         }
     }
     if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note);

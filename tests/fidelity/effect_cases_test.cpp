@@ -556,6 +556,11 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x00}); cell(b, 3, 0, {0, 0, 0, 0x1B, 0x83});
          cell(b, 1, 1, {E4, 3, 0, 0x1B, 0x00}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0xF4}); }},
+    {"delayed note out of range restarts the sounding sample at the period it has, where a plain one is ignored", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0; s.relativeNote = -10;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {6, 3, 0, 0xE, 0xD1}); cell(b, 3, 0, {6, 3, 0, 0, 0});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 2, 1, {4, 0, 0, 0xE, 0xD3}); }},
     {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 8000;
