@@ -193,6 +193,8 @@ void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell
     c.playing = playing;
     c.period = 0;
     c.outPeriod = 0;
+    // Without a sample the channel takes no note at all.
+    if (!c.sample) c.note = 0;
 }
 
 // A tone portamento with an instrument number where the profile says so:
