@@ -75,7 +75,9 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
         // faded over the tick (as libopenmpt plays it).
         if (c.keyOff && c.volumeEnvelope.stopped && envelopeVolume == 0) c.volumeSet = 1;
     }
-    if (c.fading) {
+    // A sample played to its end leaves the fadeout where it stands, as the
+    // reference moves it only on a channel that plays.
+    if (c.fading && !(c.sampleRanOut && !c.out.restart)) {
         const int32_t before = c.fadeoutVolume;
         c.fadeoutVolume -= ins.fadeout;
         if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;

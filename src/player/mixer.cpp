@@ -533,6 +533,7 @@ void endVoice(MixVoice& v)
     v.tailLeft += ((last * (v.gainLeft >> kGainShift)) >> 16) * 256;
     v.tailRight += ((last * (v.gainRight >> kGainShift)) >> 16) * 256;
     v.data = nullptr;
+    v.ranOut = 1;
 }
 
 // After each run, whose last step alone can reach a ping-pong loop's end or

@@ -55,6 +55,7 @@ struct MixVoice {
     uint8_t wrapped;       // a forward loop has wrapped at least once
     uint8_t mirroredStart; // a ping-pong loop's first frames read backwards from its end (see startVoice)
     uint8_t lastTurn;      // MixTurn: where the last step of the last mixing pass turned a ping-pong loop
+    uint8_t ranOut;        // the sample played to its end (or a seek went past it): idle, not released
     uint64_t position;     // 32.32; a ping-pong loop is unrolled: past its end the position runs on backwards
     uint64_t step;         // 32.32
     int32_t gainLeft;      // current gains, 16.16 scaled by 256 for smooth ramps

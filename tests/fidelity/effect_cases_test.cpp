@@ -619,6 +619,50 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0xE, 0x93}); cell(b, 3, 0, {0, 0, 0, 0x1B, 0x02});
          cell(b, 5, 0, {E4, 1, 0, 0, 0}); cell(b, 6, 0, {0, 4, 0, 0xE, 0x92}); cell(b, 7, 0, {G4, 0, 0, 0, 0});
          cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 3, 0, 0x1B, 0x03}); }},
+    {"E9x counts the ticks since its last retrigger for the next Rxy, whose first tick then only retriggers where that count reached the speed", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x93}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x03});
+         cell(b, 3, 0, {0, 0, 0, 0xE, 0x97}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x08});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x1B, 0x04}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x97});
+         cell(b, 3, 1, {0, 0, 0, 0x1B, 0x00}); cell(b, 4, 1, {0, 0, 0, 0xE, 0x92}); cell(b, 5, 1, {G4, 0, 0, 0x1B, 0x03}); }},
+    {"retrigger makes the sounding instrument the channel's again: notes without a number after it forget one named alone", [](XmBuild& b) {
+         XmBuildSample quiet = sawCycle(200, true); quiet.volume = 20;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0x1B, 0x03}); cell(b, 2, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x93});
+         cell(b, 3, 1, {E4, 0, 0, 0, 0}); }},
+    {"fadeout stands still once the sample has played to its end: a retrigger sounds at the level it had reached", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(4000, true); s.loopType = 0; s.loopLength = 0;
+         XmBuildInstrument fading = singleSampleInstrument(s);
+         fading.volumeEnvelope.points = {{0, 36}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 1000;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x00}); }},
+    {"note delay without a delay beside a pattern delay plays its note once, a delayed one again in each repeat", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 1, 0, {C4, 3, 0, 0xE, 0xD0}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xE2});
+         cell(b, 3, 0, {E4, 3, 0, 0xE, 0xD2}); cell(b, 3, 1, {0, 0, 0, 0xE, 0xE1}); }},
+    {"delayed note beside a pattern delay in an OpenMPT module before 1.27.00.49 plays once", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 1, 0, {C4, 3, 0, 0xE, 0xD2}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xE2}); }},
+    {"Rxy with a speed counts its first tick on a channel where an R00 has run, as after one with a speed", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x00}); cell(b, 3, 0, {0, 0, 0, 0x1B, 0x83});
+         cell(b, 1, 1, {E4, 3, 0, 0x1B, 0x00}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0xF4}); }},
+    {"delayed note out of range restarts the sounding sample at the period it has, where a plain one is ignored", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0; s.relativeNote = -10;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {6, 3, 0, 0xE, 0xD1}); cell(b, 3, 0, {6, 3, 0, 0, 0});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 2, 1, {4, 0, 0, 0xE, 0xD3}); }},
+    {"tone portamento note on a channel that has no sample takes no note: a note delay without a note after it plays nothing", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 0, 0xF8, 0, 0}); cell(b, 1, 0, {0, 1, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0xD3});
+         cell(b, 4, 0, {E4, 1, 0, 0, 0}); }},
     {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 8000;
