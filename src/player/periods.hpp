@@ -18,7 +18,7 @@ constexpr int32_t kLinearPeriodsPerSemitone = 64;
 int32_t notePeriod(bool linear, int32_t note, int32_t finetune);
 // How a linear period slid down far past the table (FT2's 16-bit period,
 // 0..65535) turns into a frequency: FT2's octave shift wraps every 32
-// octaves; modules other trackers wrote play with the octave taken from
+// octaves; the reference plays every module (FT2's too) with the octave taken from
 // period + 512 and the result two octaves up once that octave reaches 20, and
 // with no frequency at all (the voice holds) from period 9984 (octave 13) up
 // to that wrap, as libopenmpt plays them. Both are the plain scale below 9984.

@@ -127,7 +127,9 @@ PlaybackProfile playbackProfileFor(const Song& song)
     const bool earlyOpenmpt = olderOpenmpt(version, kFt2PanningVersion);
     PlaybackProfile p = {};
     p.panLaw = ft2 || (version != 0 && !earlyOpenmpt) ? kSquareRootPanLaw : kLinearPanLaw;
-    p.periodWrap = ft2 ? kFt2PeriodWrap : kShiftedPeriodWrap;
+    // The reference holds and shifts periods far past the table the same way
+    // for FT2's modules as for others', not with FT2's own 32-octave wrap.
+    p.periodWrap = kShiftedPeriodWrap;
     p.fullFinetune = earlyOpenmpt ? 1 : 0;
     p.loneInstrumentKeepsKeyOff = olderOpenmpt(version, kKeyOffFadeVersion) && !song.songProperties ? 1 : 0;
     p.lateTurn = olderOpenmpt(version, kExactTurnVersion) ? 1 : 0;

@@ -28,7 +28,7 @@
 
 struct PlaybackProfile {
     uint8_t panLaw;                     // PanLaw (mixer.hpp): square root (FT2, OpenMPT 1.22.07.19 on), else linear
-    uint8_t periodWrap;                 // PeriodWrap (periods.hpp): FT2's for FT2's modules, the shifted one for others
+    uint8_t periodWrap;                 // PeriodWrap (periods.hpp): the shifted one, as the reference plays every module
     uint8_t fullFinetune;               // all eight finetune bits count (OpenMPT before 1.22.07.19), not FT2's top five
     uint8_t loneInstrumentKeepsKeyOff;  // a lone instrument number leaves a released key released
                                         // (OpenMPT before 1.27.00.49, no song properties)

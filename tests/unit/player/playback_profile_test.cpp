@@ -62,8 +62,8 @@ TEST(PlaybackProfile, EachTrackerGetsItsRules)
         int32_t rampDown;
     };
     const Case cases[] = {
-        {"FastTracker v2.00", false, kSquareRootPanLaw, kFt2PeriodWrap, false, false, false, kRampFrames, kRampFrames},
-        {"MilkyTracker 1.00.00", false, kSquareRootPanLaw, kFt2PeriodWrap, false, false, false, 16, 42},
+        {"FastTracker v2.00", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, false, kRampFrames, kRampFrames},
+        {"MilkyTracker 1.00.00", false, kSquareRootPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
         {"MadTracker 2.0", false, kLinearPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
         {"", false, kLinearPanLaw, kShiftedPeriodWrap, false, false, false, 16, 42},
         {"OpenMPT 1.20.00.39", false, kLinearPanLaw, kShiftedPeriodWrap, true, true, true, 16, 42},
@@ -150,7 +150,7 @@ TEST(PlaybackProfile, OnlyTheTrackerNameFieldFt2WritesGetsFt2sRules)
         const std::string what = std::string(c.name) + (c.zeroPaddedField ? " (zero padded)" : "") +
                                  (c.zeroPaddedSongName ? " zero-padded song name" : "") +
                                  (c.reservedSet ? " reserved byte" : "");
-        EXPECT_EQ(p.periodWrap == kFt2PeriodWrap, c.ft2) << what;
+        EXPECT_EQ(p.periodWrap, kShiftedPeriodWrap) << what;
         EXPECT_EQ(p.rampUpFrames == kRampFrames, c.ft2) << what;
         EXPECT_EQ(p.mixScale < 1.0, c.oldModplug) << what;
     }
