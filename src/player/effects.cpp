@@ -196,7 +196,10 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
     const int32_t phase = s.profile.ft2Arpeggio ? ft2Phase : tick % 3;
     const int32_t semis = phase == 0 ? 0 : (phase == 1 ? (p >> 4) : (p & 0x0F));
     const int32_t finetune = effectiveFinetune(s, c.finetune);
-    c.outPeriod = semis ? periodPlusSemitones(linearPeriods(s), c.period, semis, finetune) : glissandoPeriod(s, c);
+    // FT2's second and third notes sound from the semitone-rounded base even
+    // where they add nothing; only the first is the period as it stands.
+    const bool fromBase = s.profile.ft2Arpeggio ? phase != 0 : semis != 0;
+    c.outPeriod = fromBase ? periodPlusSemitones(linearPeriods(s), c.period, semis, finetune) : glissandoPeriod(s, c);
 }
 
 void tremor(ReplayChannel& c)

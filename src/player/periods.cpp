@@ -122,8 +122,8 @@ int32_t periodPlusSemitones(bool linear, int32_t period, int32_t semitones, int3
         // The base is first rounded to the nearest semitone of this finetune.
         const int32_t base = roundPeriodToSemitone(true, period, finetune);
         // From the lowest semitone (C-0 at this finetune, or below it) FT2's
-        // arpeggio finds no note to step from and leaves the period alone.
-        if (base >= notePeriod(true, 0, finetune)) return period;
+        // arpeggio finds no note to step from and stays on that semitone.
+        if (base >= notePeriod(true, 0, finetune)) return base;
         const int32_t p = base - semitones * kLinearPeriodsPerSemitone;
         // The arpeggio never goes above note 96 (0-based: C-8, one past the
         // last pattern note) at finetune 0, whatever the base note's own range.

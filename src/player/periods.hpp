@@ -32,7 +32,8 @@ double periodFrequency(bool linear, int32_t period, PeriodWrap wrap = kFt2Period
 uint64_t periodStep(bool linear, int32_t period, PeriodWrap wrap = kFt2PeriodWrap);
 // The period `semitones` above `period` (arpeggio): linear periods move by 64
 // units per semitone from `period` rounded to its semitone, up to note 96
-// (C-8) at finetune 0 at most, and not at all from C-0; Amiga periods are the
+// (C-8) at finetune 0 at most, and from C-0 (or below) stay on that rounded
+// semitone; Amiga periods are the
 // table's period of the note nearest `period` moved up, with the same limit.
 int32_t periodPlusSemitones(bool linear, int32_t period, int32_t semitones, int32_t finetune);
 // The period of the semitone nearest `period` for this finetune (glissando,

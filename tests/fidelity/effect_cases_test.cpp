@@ -63,6 +63,9 @@ constexpr uint8_t C4 = 49, E4 = 53, G4 = 56, C5 = 61, C3 = 37, kKeyOff = 97;
 
 const EffectCase kCases[] = {
     {"arpeggio", [](XmBuild& b) { cell(b, 0, 0, {C4, 1, 0, 0x0, 0x47}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x0, 0x37}); }},
+    {"arpeggio's second and third notes sound from the semitone-rounded base, also where they add nothing and from C-0", [](XmBuild& b) {
+         cell(b, 0, 0, {13, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x21, 0x2D}); cell(b, 0, 1, {1, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x21, 0x2D});
+         for (int r = 2; r < 10; ++r) { cell(b, r, 0, {0, 0, 0, 0x0, 0x01}); cell(b, r, 1, {0, 0, 0, 0x0, 0x0A}); } }},
     {"portamento up and down", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x1, 0x08}); cell(b, 4, 0, {0, 0, 0, 0x1, 0x00});
          cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
