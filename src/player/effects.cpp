@@ -332,7 +332,9 @@ void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance)
     // Without FT2's ramp the tremolo ramp runs the other way round.
     if (!ft2Ramp && (c.tremoloWaveform & 3) == 1) negative = !negative;
     const int32_t delta = (magnitude * c.tremoloDepth) >> 5;
-    c.outVolume = clampVolume(negative ? c.volume - delta : c.volume + delta);
+    // The reference leaves a channel at volume 0 silent: the tremolo only
+    // moves a volume that sounds.
+    c.outVolume = c.volume == 0 ? 0 : clampVolume(negative ? c.volume - delta : c.volume + delta);
     if (advance) c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + c.tremoloSpeed);
 }
 

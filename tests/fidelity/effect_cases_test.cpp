@@ -78,6 +78,9 @@ const EffectCase kCases[] = {
     {"vibrato", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x4, 0x48}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x4, 0x00});
          cell(b, 8, 0, {0, 0, 0, 0x6, 0x02}); }},
+    {"tremolo leaves a channel at volume 0 silent", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0xC, 0x00}); cell(b, 1, 0, {0, 0, 0, 0x7, 0xEC}); cell(b, 2, 0, {0, 0, 0, 0x7, 0x00});
+         cell(b, 0, 1, {G4, 1, 0, 0xA, 0x0F}); cell(b, 1, 1, {0, 0, 0, 0x7, 0xEC}); }},
     {"volume slides", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xA, 0x04}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00}); cell(b, 4, 0, {0, 0, 0, 0xA, 0x30});
          cell(b, 6, 0, {0, 0, 0, 0xE, 0xB8}); cell(b, 7, 0, {0, 0, 0, 0xE, 0xA4}); cell(b, 8, 0, {0, 0, 0x63, 0, 0});
