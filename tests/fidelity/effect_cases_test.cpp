@@ -183,6 +183,11 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {E4, 0, 0, 0, 0}); }},
     {"note bringing in the instrument named with a key-off", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 5, 0, {C4, 0, 0, 0, 0}); }},
+    {"note cut and key-off count their ticks on through the row's pattern delay repeats", [](XmBuild& b) {
+         b.defaultSpeed = 5;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {G4, 1, 0, 0, 0});
+         cell(b, 1, 0, {0, 0, 0, 0xE, 0xE1}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xC7});
+         cell(b, 3, 0, {0, 0, 0, 0x14, 0x07}); cell(b, 3, 1, {0, 0, 0, 0xE, 0xE1}); }},
     {"speed, tempo and pattern delay", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xF, 0x04}); cell(b, 2, 0, {E4, 1, 0, 0xF, 0xA0}); cell(b, 4, 0, {G4, 1, 0, 0xE, 0xE2});
          cell(b, 6, 0, {C4, 1, 0, 0xF, 0x50}); }},
