@@ -351,7 +351,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     // left; a note delay without a note plays the last note again (volume kept).
     const bool numberless = delayed && note && note != kXmKeyOff && !instrument;
     if (numberless) instrument = c.instrumentNumber;
-    const bool replayed = delayed && note == 0 && c.note && c.period;
+    const bool replayed = delayed && note == 0 && c.note && c.period && s.profile.delayReplaysNote;
     if (replayed) note = c.note;
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);

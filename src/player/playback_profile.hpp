@@ -64,6 +64,8 @@ struct PlaybackProfile {
     uint8_t firstTickKeyOffEffect;      // Kxx lets the key go on the row's first tick, whatever its tick,
                                         // and fades the note rather than muting it (OpenMPT 1.17.02.46 to
                                         // before 1.17.03.02, old ModPlug)
+    uint8_t delayReplaysNote;           // a note delay without a note plays the last note again, as in FT2
+                                        // (not old ModPlug, nor OpenMPT 1.17.02.46 to before 1.18)
     uint8_t panSlideStep;               // panning units per step of Pxy and the volume column's slides:
                                         // 1, but 4 where Kxx keys off on the first tick
     uint8_t volumeColumnSlidesRecall;   // the volume column's slides by 0 slide by the effect column's

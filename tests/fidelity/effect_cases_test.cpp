@@ -188,6 +188,11 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {G4, 1, 0, 0, 0});
          cell(b, 1, 0, {0, 0, 0, 0xE, 0xE1}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xC7});
          cell(b, 3, 0, {0, 0, 0, 0x14, 0x07}); cell(b, 3, 1, {0, 0, 0, 0xE, 0xE1}); }},
+    {"note delay without a note in an OpenMPT module before 1.18 plays nothing again", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0xD1}); cell(b, 4, 0, {0, 3, 0x30, 0xE, 0xD2}); }},
     {"speed, tempo and pattern delay", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xF, 0x04}); cell(b, 2, 0, {E4, 1, 0, 0xF, 0xA0}); cell(b, 4, 0, {G4, 1, 0, 0xE, 0xE2});
          cell(b, 6, 0, {C4, 1, 0, 0xF, 0x50}); }},

@@ -215,20 +215,20 @@ TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
 {
     struct Case {
         const char* name;
-        bool firstTickKeyOff, slidesRecall, loopRowCarries, loopBeatsBreak, loudGlobalIgnored, tremorMuteLasts;
+        bool firstTickKeyOff, slidesRecall, loopRowCarries, loopBeatsBreak, loudGlobalIgnored, tremorMuteLasts, delayReplaysNote;
     };
     const Case cases[] = {
-        {"OpenMPT 1.17.02.45", false, false, true, false, false, true},
-        {"OpenMPT 1.17.02.46", true, true, false, true, false, false},
-        {"OpenMPT 1.17.00.00", true, true, false, true, false, false},
-        {"FastTracker v 2.00", true, true, false, true, false, false},
-        {"OpenMPT 1.17.03.02", false, true, false, true, true, false},
-        {"OpenMPT 1.18.01.00", false, false, false, true, true, false},
-        {"OpenMPT 1.18.02.01", false, false, true, true, true, false},
-        {"OpenMPT 1.20.00.69", false, false, true, false, true, false},
-        {"OpenMPT 1.24.02.01", false, false, true, false, true, true},
-        {"OpenMPT 1.24.02.02", false, false, true, false, false, true},
-        {"FastTracker v2.00", false, false, true, false, false, true},
+        {"OpenMPT 1.17.02.45", false, false, true, false, false, true, true},
+        {"OpenMPT 1.17.02.46", true, true, false, true, false, false, false},
+        {"OpenMPT 1.17.00.00", true, true, false, true, false, false, false},
+        {"FastTracker v 2.00", true, true, false, true, false, false, false},
+        {"OpenMPT 1.17.03.02", false, true, false, true, true, false, false},
+        {"OpenMPT 1.18.01.00", false, false, false, true, true, false, true},
+        {"OpenMPT 1.18.02.01", false, false, true, true, true, false, true},
+        {"OpenMPT 1.20.00.69", false, false, true, false, true, false, true},
+        {"OpenMPT 1.24.02.01", false, false, true, false, true, true, true},
+        {"OpenMPT 1.24.02.02", false, false, true, false, false, true, true},
+        {"FastTracker v2.00", false, false, true, false, false, true, true},
     };
     for (const Case& c : cases) {
         const PlaybackProfile p = playbackProfileFor(named(c.name));
@@ -240,6 +240,7 @@ TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
         EXPECT_EQ(p.volumeColumnSlidesRecall != 0, c.slidesRecall) << c.name;
         EXPECT_EQ(p.loudGlobalVolumeIgnored != 0, c.loudGlobalIgnored) << c.name;
         EXPECT_EQ(p.tremorMuteLasts != 0, c.tremorMuteLasts) << c.name;
+        EXPECT_EQ(p.delayReplaysNote != 0, c.delayReplaysNote) << c.name;
     }
 }
 
