@@ -27,8 +27,11 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     // A row without a vibrato sounds the plain period again.
     const bool vibratoEffect = cell.effect == kEffect4xx || cell.effect == kEffect6xx;
     const bool vibrato = vibratoEffect || (cell.volume >> 4) == kVolumeColumnVibrato;
-    if (!vibrato || cell.effect == kEffect0xx) c.outPeriod = glissandoPeriod(s, c);
-    if (vibratoEffect) doVibrato(s, c, false);
+    const bool arpeggio = cell.effect == kEffect0xx && cell.parameter;
+    if (!vibrato || arpeggio) c.outPeriod = glissandoPeriod(s, c);
+    // A vibrato row's first tick sounds the vibrato where it stands, the
+    // volume column's too (beside an arpeggio the plain period).
+    if (vibrato && !arpeggio) doVibrato(s, c, false);
     if (cell.effect == kEffect7xx) doTremolo(s, c, false);
     // A row without a tremolo sounds the plain volume again; what a tremor
     // left stays until a volume command sets another (as in FT2), or, where
