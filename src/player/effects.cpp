@@ -195,8 +195,10 @@ void extendedLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
                 retrigger(s, c, true);
             }
             break;
+        // As E9x's count, the cut's and Kxx's run on through the row's
+        // pattern delay repeats (a delayed note's does not).
         case kECxNoteCut:
-            if (tick == low) setChannelVolume(c, 0);
+            if (s.delayTicks + tick == low) setChannelVolume(c, 0);
             break;
         case kEDxNoteDelay:
             // A delayed note plays again in each pattern delay repeat (where
@@ -455,7 +457,7 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
         case kEffectExx: extendedLaterTick(s, c, tick); break;
         case kEffectHxx: slideGlobalVolume(s, c.globalVolumeSlideSpeed); break;
         case kEffectKxx:
-            if (tick == p && !s.profile.firstTickKeyOffEffect) keyOff(s, c, true);
+            if (s.delayTicks + tick == p && !s.profile.firstTickKeyOffEffect) keyOff(s, c, true);
             break;
         case kEffectPxx: doPanningSlide(s, c); break;
         case kEffectRxx: multiRetrig(s, c); break;

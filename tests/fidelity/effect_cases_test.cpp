@@ -63,9 +63,14 @@ constexpr uint8_t C4 = 49, E4 = 53, G4 = 56, C5 = 61, C3 = 37, kKeyOff = 97;
 
 const EffectCase kCases[] = {
     {"arpeggio", [](XmBuild& b) { cell(b, 0, 0, {C4, 1, 0, 0x0, 0x47}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x0, 0x37}); }},
+    {"arpeggio's second and third notes sound from the semitone-rounded base, also where they add nothing and from C-0", [](XmBuild& b) {
+         cell(b, 0, 0, {13, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x21, 0x2D}); cell(b, 0, 1, {1, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x21, 0x2D});
+         for (int r = 2; r < 10; ++r) { cell(b, r, 0, {0, 0, 0, 0x0, 0x01}); cell(b, r, 1, {0, 0, 0, 0x0, 0x0A}); } }},
     {"portamento up and down", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x1, 0x08}); cell(b, 4, 0, {0, 0, 0, 0x1, 0x00});
          cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
+    {"portamento down far past the table holds the voice from octave 13 and plays 22 octaves up from octave 20", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0x2, 0xFF}); cell(b, 1, 0, {0, 0, 0, 0x2, 0xF0}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x00}); }},
     {"tone portamento", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {C5, 0, 0, 0x3, 0x10});
          for (int r = 3; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00});
@@ -73,6 +78,13 @@ const EffectCase kCases[] = {
     {"vibrato", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x4, 0x48}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x4, 0x00});
          cell(b, 8, 0, {0, 0, 0, 0x6, 0x02}); }},
+    {"tremolo leaves a channel at volume 0 silent", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0xC, 0x00}); cell(b, 1, 0, {0, 0, 0, 0x7, 0xEC}); cell(b, 2, 0, {0, 0, 0, 0x7, 0x00});
+         cell(b, 0, 1, {G4, 1, 0, 0xA, 0x0F}); cell(b, 1, 1, {0, 0, 0, 0x7, 0xEC}); }},
+    {"volume column's vibrato sounds on its row's first tick where it stands", [](XmBuild& b) {
+         b.defaultSpeed = 2;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0xAF, 0, 0});
+         for (int r = 2; r < 16; r += 2) cell(b, r, 0, {0, 0, 0xBF, 0, 0}); }},
     {"volume slides", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xA, 0x04}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00}); cell(b, 4, 0, {0, 0, 0, 0xA, 0x30});
          cell(b, 6, 0, {0, 0, 0, 0xE, 0xB8}); cell(b, 7, 0, {0, 0, 0, 0xE, 0xA4}); cell(b, 8, 0, {0, 0, 0x63, 0, 0});
@@ -183,6 +195,16 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {E4, 0, 0, 0, 0}); }},
     {"note bringing in the instrument named with a key-off", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 5, 0, {C4, 0, 0, 0, 0}); }},
+    {"note cut and key-off count their ticks on through the row's pattern delay repeats", [](XmBuild& b) {
+         b.defaultSpeed = 5;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {G4, 1, 0, 0, 0});
+         cell(b, 1, 0, {0, 0, 0, 0xE, 0xE1}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xC7});
+         cell(b, 3, 0, {0, 0, 0, 0x14, 0x07}); cell(b, 3, 1, {0, 0, 0, 0xE, 0xE1}); }},
+    {"note delay without a note in an OpenMPT module before 1.18 plays nothing again", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0xD1}); cell(b, 4, 0, {0, 3, 0x30, 0xE, 0xD2}); }},
     {"speed, tempo and pattern delay", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xF, 0x04}); cell(b, 2, 0, {E4, 1, 0, 0xF, 0xA0}); cell(b, 4, 0, {G4, 1, 0, 0xE, 0xE2});
          cell(b, 6, 0, {C4, 1, 0, 0xF, 0x50}); }},

@@ -226,7 +226,7 @@ TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
 {
     struct Case {
         const char* name;
-        bool firstTickKeyOff, slidesRecall, loopRowCarries, loopBeatsBreak, loudGlobalIgnored, tremorMuteLasts;
+        bool firstTickKeyOff, slidesRecall, loopRowCarries, loopBeatsBreak, loudGlobalIgnored, tremorMuteLasts, delayReplaysNote;
     };
     const Case cases[] = {
         {"OpenMPT 1.17.02.45", false, false, true, false, false, true},
@@ -256,6 +256,7 @@ TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
         EXPECT_EQ(p.countedTremor != 0, !c.tremorMuteLasts) << c.name;  // the same versions
         EXPECT_EQ(p.loudGlobalVolumeIgnored != 0, c.loudGlobalIgnored) << c.name;
         EXPECT_EQ(p.tremorMuteLasts != 0, c.tremorMuteLasts) << c.name;
+        EXPECT_EQ(p.delayReplaysNote != 0, c.delayReplaysNote) << c.name;
     }
 }
 
