@@ -149,12 +149,12 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.keyOffNumberSetsVolume = p.numberSetsPanning;
     p.keyOffNumberKeepsVolume = !p.numberSetsPanning && !olderOpenmpt(version, kKeyOffNumberVolumeVersion) ? 1 : 0;
     p.ft2MultiRetrig = p.ft2Arpeggio;
-    p.delayReplaysNote = p.ft2Arpeggio;
     p.delayedNoteIgnoresPorta = p.ft2Arpeggio;
     p.instrumentResetsTremor =
         olderOpenmpt(version, kTremorResetVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 0 : 1;
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;
     const bool modplugHabits = version == kOldModplugVersion || version >= kFirstTickKeyOffVersion;
+    p.delayReplaysNote = modplugHabits && version < kFt2ArpeggioVersion ? 0 : 1;
     const bool firstTickKeyOff = modplugHabits && version < kTremorRunsOnVersion;
     p.tremorMuteLasts = modplugHabits && version < kTremorResetVersion ? 0 : 1;
     p.firstTickKeyOffEffect = firstTickKeyOff ? 1 : 0;

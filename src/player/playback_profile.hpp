@@ -64,7 +64,8 @@ struct PlaybackProfile {
                                         // OpenMPT before 1.18: the first tick always counts, nothing is set)
     uint8_t delayReplaysNote;           // a note delay without a note plays the last note again, and a
                                         // delayed note without a number restarts the envelopes, as in FT2
-                                        // (not OpenMPT before 1.18: neither happens)
+                                        // (not OpenMPT 1.17.02.46 to before 1.18, nor old ModPlug: neither
+                                        // happens)
     uint8_t delayedNoteIgnoresPorta;    // a delayed note beside the volume column's tone portamento plays as
                                         // a plain note and nothing slides, as FT2's modules play (not OpenMPT
                                         // before 1.18: the note becomes the target, sliding from its tick)

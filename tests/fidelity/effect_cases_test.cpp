@@ -164,6 +164,10 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD3}); cell(b, 0, 1, {E4, 1, 0x20, 0, 0});
          cell(b, 5, 1, {0, 0, 0, 0xE, 0xD2}); }},
+    {"note delay without a note in an OpenMPT module before 1.17.02.46 plays the note again, as in FT2", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.45";
+         cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD3}); cell(b, 0, 1, {E4, 1, 0x20, 0, 0});
+         cell(b, 5, 1, {0, 0, 0, 0xE, 0xD2}); }},
     {"tremor in an OpenMPT 1.20 module counts its ticks on and looks again on each row's first tick", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.20.00.39";
          cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x46}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x11}); cell(b, 2, 0, {0, 0, 0, 0x1D, 0x11});

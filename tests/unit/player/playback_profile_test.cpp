@@ -213,7 +213,6 @@ TEST(PlaybackProfile, OpenmptVersionsKeepTheirHabits)
         EXPECT_EQ(p.delayRepeatsNote != 0, c.tremoloRamp) << c.name;  // the same version
         EXPECT_EQ(p.ft2Arpeggio != 0, c.ft2Arpeggio) << c.name;
         EXPECT_EQ(p.silentPortaNote != 0, c.ft2Arpeggio) << c.name;  // the same version
-        EXPECT_EQ(p.delayReplaysNote != 0, c.ft2Arpeggio) << c.name;
         EXPECT_EQ(p.delayedNoteIgnoresPorta != 0, c.ft2Arpeggio) << c.name;
     }
     for (const char* name : {"OpenMPT 1.18.00.00", "OpenMPT 1.19.00.00", "FastTracker v2.00"}) {
@@ -226,22 +225,23 @@ TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
 {
     struct Case {
         const char* name;
-        bool firstTickKeyOff, slidesRecall, loopRowCarries, loopBeatsBreak, loudGlobalIgnored, tremorMuteLasts, delayReplaysNote;
+        bool firstTickKeyOff, slidesRecall, loopRowCarries, loopBeatsBreak, loudGlobalIgnored, tremorMuteLasts,
+            delayReplaysNote;
     };
     const Case cases[] = {
-        {"OpenMPT 1.17.02.45", false, false, true, false, false, true},
-        {"OpenMPT 1.17.02.46", true, true, false, true, false, false},
-        {"OpenMPT 1.17.00.00", true, true, false, true, false, false},
-        {"FastTracker v 2.00", true, true, false, true, false, false},
-        {"OpenMPT 1.17.03.02", false, true, false, true, true, false},
-        {"OpenMPT 1.18.00.00", false, true, false, true, true, false},
-        {"OpenMPT 1.18.01.00", false, false, false, true, true, false},
-        {"OpenMPT 1.18.02.01", false, false, true, true, true, false},
-        {"OpenMPT 1.20.00.69", false, false, true, false, true, false},
-        {"OpenMPT 1.20.01.11", false, false, true, false, true, true},
-        {"OpenMPT 1.24.02.01", false, false, true, false, true, true},
-        {"OpenMPT 1.24.02.02", false, false, true, false, false, true},
-        {"FastTracker v2.00", false, false, true, false, false, true},
+        {"OpenMPT 1.17.02.45", false, false, true, false, false, true, true},
+        {"OpenMPT 1.17.02.46", true, true, false, true, false, false, false},
+        {"OpenMPT 1.17.00.00", true, true, false, true, false, false, false},
+        {"FastTracker v 2.00", true, true, false, true, false, false, false},
+        {"OpenMPT 1.17.03.02", false, true, false, true, true, false, false},
+        {"OpenMPT 1.18.00.00", false, true, false, true, true, false, true},
+        {"OpenMPT 1.18.01.00", false, false, false, true, true, false, true},
+        {"OpenMPT 1.18.02.01", false, false, true, true, true, false, true},
+        {"OpenMPT 1.20.00.69", false, false, true, false, true, false, true},
+        {"OpenMPT 1.20.01.11", false, false, true, false, true, true, true},
+        {"OpenMPT 1.24.02.01", false, false, true, false, true, true, true},
+        {"OpenMPT 1.24.02.02", false, false, true, false, false, true, true},
+        {"FastTracker v2.00", false, false, true, false, false, true, true},
     };
     for (const Case& c : cases) {
         const PlaybackProfile p = playbackProfileFor(named(c.name));
