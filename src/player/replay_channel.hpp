@@ -34,6 +34,7 @@ struct ReplayChannel {
     const XmInstrument* instrument; // the instrument sounding (null: none)
     const XmSample* sample;         // the sample sounding (null: none)
     uint8_t playing;                // a voice is sounding (for portamento pickup)
+    uint8_t portaUnderWay;          // a tone portamento's target is set and not reached yet
     uint8_t loneNumberPending;      // an instrument was named alone or beside a key-off since the last note
     uint8_t instrumentTaken;        // a note with a number or a lone number has named an instrument here
     uint8_t emptyInstrumentNote;    // the last note with a number found no sample: notes without one stay silent
