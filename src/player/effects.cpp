@@ -337,15 +337,20 @@ void doTonePorta(ReplayState& s, ReplayChannel& c)
 {
     // FT2 slides in the direction it chose when the target was set, and clamps
     // at the target: a period already past it (after another slide) jumps
-    // there. It turns the direction round once a rising pitch reaches the target.
+    // there. It turns the direction round once a rising pitch reaches the target
+    // (and a note before the target is reached chooses it afresh, see playNote).
     if (!c.portaTarget || !c.period) return;
     if (c.portaDirection > 0) {
         c.period += c.portaSpeed;
-        if (c.period >= c.portaTarget) c.period = c.portaTarget;
+        if (c.period >= c.portaTarget) {
+            c.period = c.portaTarget;
+            c.portaUnderWay = 0;
+        }
     } else if (c.portaDirection < 0) {
         c.period -= c.portaSpeed;
         if (c.period <= c.portaTarget) {
             c.period = c.portaTarget;
+            c.portaUnderWay = 0;
             c.portaDirection = 1;
         }
     }

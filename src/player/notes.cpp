@@ -171,6 +171,7 @@ void setPortaTarget(ReplayState& s, ReplayChannel& c, int32_t note)
     // note plays it again.
     c.note = note;
     c.portaDirection = c.portaTarget > c.period ? 1 : (c.portaTarget < c.period ? -1 : 0);
+    c.portaUnderWay = 1;
     c.out.portaNote = 1;
 }
 
@@ -252,10 +253,16 @@ void delayedKeyOff(ReplayChannel& c)
 void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell,
               bool keepFinetune, bool delayed)
 {
+    const bool underWay = c.portaTarget && c.portaUnderWay;
     if (!triggerNote(s, c, note, cell, keepFinetune)) {
         if (delayed && c.period) restartVoice(c, 0);
         return;
     }
+    // A note while a tone portamento is still on its way turns the slide
+    // towards the target from the new note, as the reference plays it; once
+    // the target was reached the direction stays (a note past it then jumps
+    // back to it on the next slide).
+    if (underWay) c.portaDirection = c.portaTarget > c.period ? 1 : (c.portaTarget < c.period ? -1 : 0);
     // The first note after an instrument named on an empty channel sounds
     // with the defaults of the sample it plays (which the keymap may pick
     // otherwise than the named instrument's first key).

@@ -44,6 +44,7 @@ struct ReplayChannel {
     uint8_t voiceEnded;             // the voice has run out of sample (the renderer tells it before each tick)
     uint8_t sampleRunning;          // the mixer still plays the channel's sample (noted before each tick)
     uint8_t sampleRanOut;           // the mixer played the sample to its end (told before each tick)
+    uint8_t portaUnderWay;          // a tone portamento's target is set and not reached yet
     uint8_t loneNumberPending;      // an instrument was named alone or beside a key-off since the last note
     uint8_t instrumentTaken;        // a note with a number or a lone number has named an instrument here
     uint8_t emptyInstrumentNote;    // the last note with a number found no sample: notes without one stay silent

@@ -293,6 +293,9 @@ const EffectCase kCases[] = {
     {"volume column slide sets the speed a volume slide of 00 takes up", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0x30, 0, 0}); cell(b, 1, 0, {0, 0, 0x72, 0xA, 0x00}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00});
          cell(b, 4, 0, {0, 0, 0x68, 0x6, 0x00}); cell(b, 5, 0, {0, 0, 0, 0x5, 0x00}); }},
+    {"note during an unfinished tone portamento slides on towards the target from the new note", [](XmBuild& b) {
+         cell(b, 0, 0, {C3, 1, 0, 0, 0}); cell(b, 1, 0, {E4, 0, 0, 0x3, 0x08}); cell(b, 2, 0, {66, 0, 0, 0, 0});
+         for (int r = 3; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x01}); }},
     {"portamento down past octave 13 in another tracker's module", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.22.03.01";
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
