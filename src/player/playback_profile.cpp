@@ -142,6 +142,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.ft2MultiRetrig = p.ft2Arpeggio;
     p.delayReplaysNote = p.ft2Arpeggio;
     p.delayedNoteIgnoresPorta = p.ft2Arpeggio;
+    p.e90FirstTickOnly = p.ft2Arpeggio;
     p.instrumentResetsTremor =
         olderOpenmpt(version, kTremorResetVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 0 : 1;
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;

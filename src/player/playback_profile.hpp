@@ -56,6 +56,8 @@ struct PlaybackProfile {
     uint8_t delayReplaysNote;           // a note delay without a note plays the last note again, and a
                                         // delayed note without a number restarts the envelopes, as in FT2
                                         // (not OpenMPT before 1.18: neither happens)
+    uint8_t e90FirstTickOnly;           // E90 retriggers on the row's first tick alone (without a note), as
+                                        // in FT2 (not OpenMPT before 1.18: on every later tick, as E91)
     uint8_t delayedNoteIgnoresPorta;    // a delayed note beside the volume column's tone portamento plays as
                                         // a plain note and nothing slides, as FT2's modules play (not OpenMPT
                                         // before 1.18: the note becomes the target, sliding from its tick)
