@@ -162,7 +162,7 @@ void extendedFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             // E9x counts its ticks in the Rxy count, from the row's start.
             c.retrigCounter = 0;
             c.retrigCountedByE9x = 1;
-            if (low == 0 && cell.note == 0) retrigger(s, c, true);
+            if (low == 0 && cell.note == 0 && s.profile.e90FirstTickOnly) retrigger(s, c, true);
             break;
         case kEAxFineVolumeUp:
             if (low) c.fineVolumeUpSpeed = low;
@@ -187,14 +187,16 @@ void extendedLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
     const XmCell& cell = c.cell;
     const uint8_t low = cell.parameter & 0x0F;
     switch (cell.parameter >> 4) {
-        case kE9xRetrigger:
+        case kE9xRetrigger: {
             // The count runs on through the row's pattern delay repeats.
+            const int32_t every = low ? low : (s.profile.e90FirstTickOnly ? 0 : 1);
             ++c.retrigCounter;
-            if (low && (s.delayTicks + tick) % low == 0) {
+            if (every && (s.delayTicks + tick) % every == 0) {
                 c.retrigCounter = 0;
                 retrigger(s, c, true);
             }
             break;
+        }
         // As E9x's count, the cut's and Kxx's run on through the row's
         // pattern delay repeats (a delayed note's does not).
         case kECxNoteCut:

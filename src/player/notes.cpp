@@ -248,14 +248,34 @@ void delayedKeyOff(ReplayChannel& c)
     }
 }
 
-// A note that is no portamento target: the sample starts. A delayed note
-// outside the range restarts the sounding sample at the period it has.
+// A delayed note outside the range still starts its sample (the keymap's for
+// it, else the one the channel holds) from the beginning, at the period the
+// channel has, or, on one that has sounded none, at its last note's; on a
+// channel that has had no note, nothing plays.
+void restartOutOfRange(ReplayState& s, ReplayChannel& c, int32_t note)
+{
+    if (!c.period && !c.note) return;
+    const XmInstrument* instrument = instrumentFor(s, c.instrumentNumber);
+    if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[note - 1] < instrument->sampleCount) {
+        c.instrument = instrument;
+        c.sample = &instrument->samples[instrument->sampleForNote[note - 1]];
+    }
+    if (!c.sample) return;
+    if (!c.period) {
+        c.finetune = c.sample->finetune;
+        c.period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
+        c.outPeriod = c.period;
+    }
+    restartVoice(c, 0);
+}
+
+// A note that is no portamento target: the sample starts.
 void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell,
               bool keepFinetune, bool delayed)
 {
     const bool underWay = c.portaTarget && c.portaUnderWay;
     if (!triggerNote(s, c, note, cell, keepFinetune)) {
-        if (delayed && c.period) restartVoice(c, 0);
+        if (delayed) restartOutOfRange(s, c, note);
         return;
     }
     // A note while a tone portamento is still on its way turns the slide

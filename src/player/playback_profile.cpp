@@ -150,6 +150,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.keyOffNumberKeepsVolume = !p.numberSetsPanning && !olderOpenmpt(version, kKeyOffNumberVolumeVersion) ? 1 : 0;
     p.ft2MultiRetrig = p.ft2Arpeggio;
     p.delayedNoteIgnoresPorta = p.ft2Arpeggio;
+    p.e90FirstTickOnly = p.ft2Arpeggio;
     p.instrumentResetsTremor =
         olderOpenmpt(version, kTremorResetVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 0 : 1;
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;

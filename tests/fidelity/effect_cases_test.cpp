@@ -684,14 +684,21 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x00}); cell(b, 3, 0, {0, 0, 0, 0x1B, 0x83});
          cell(b, 1, 1, {E4, 3, 0, 0x1B, 0x00}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0xF4}); }},
-    {"delayed note out of range restarts the sounding sample at the period it has, where a plain one is ignored", [](XmBuild& b) {
+    {"delayed note out of range starts its sample at the period the channel has, or at its last note's, where a plain one is ignored", [](XmBuild& b) {
          XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0; s.relativeNote = -10;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {6, 3, 0, 0xE, 0xD1}); cell(b, 3, 0, {6, 3, 0, 0, 0});
-         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 2, 1, {4, 0, 0, 0xE, 0xD3}); }},
+         cell(b, 4, 0, {4, 0, 0, 0xE, 0xD3});
+         cell(b, 0, 1, {12, 0, 0, 0, 0}); cell(b, 1, 1, {5, 3, 0, 0xE, 0xD1}); }},
     {"tone portamento note on a channel that has no sample takes no note: a note delay without a note after it plays nothing", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 0, 0xF8, 0, 0}); cell(b, 1, 0, {0, 1, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0xD3});
          cell(b, 4, 0, {E4, 1, 0, 0, 0}); }},
+    {"E90 in an OpenMPT module before 1.18 retriggers on every tick after the first, as E91", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x90}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x05});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 2, 1, {G4, 3, 0, 0xE, 0x90}); }},
     {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 8000;

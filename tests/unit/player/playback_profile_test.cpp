@@ -214,6 +214,7 @@ TEST(PlaybackProfile, OpenmptVersionsKeepTheirHabits)
         EXPECT_EQ(p.ft2Arpeggio != 0, c.ft2Arpeggio) << c.name;
         EXPECT_EQ(p.silentPortaNote != 0, c.ft2Arpeggio) << c.name;  // the same version
         EXPECT_EQ(p.delayedNoteIgnoresPorta != 0, c.ft2Arpeggio) << c.name;
+        EXPECT_EQ(p.e90FirstTickOnly != 0, c.ft2Arpeggio) << c.name;
     }
     for (const char* name : {"OpenMPT 1.18.00.00", "OpenMPT 1.19.00.00", "FastTracker v2.00"}) {
         EXPECT_EQ(playbackProfileFor(named(name)).portaKeepsSample != 0, name[8] != '1' || name[11] == '9') << name;
