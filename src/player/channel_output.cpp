@@ -56,7 +56,9 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
     // (rounding down would bend every note flat by half a unit on average).
     c.autoVibratoPosition = (c.autoVibratoPosition + ins.vibratoRate) & 0xFF;
     const int32_t v = autoVibratoValue(ins.vibratoType, c.autoVibratoPosition);
-    return period + (v * amplitude) / 16384;
+    // Below the shortest period (a portamento's end) it plays at that period.
+    const int32_t vibrated = period + (v * amplitude) / 16384;
+    return period > 0 && vibrated < 1 ? 1 : vibrated;
 }
 
 // Moves the fadeout and both envelopes on a tick: the envelope's volume
@@ -73,7 +75,9 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
         // faded over the tick (as libopenmpt plays it).
         if (c.keyOff && c.volumeEnvelope.stopped && envelopeVolume == 0) c.volumeSet = 1;
     }
-    if (c.fading) {
+    // A sample played to its end leaves the fadeout where it stands, as the
+    // reference moves it only on a channel that plays.
+    if (c.fading && !(c.sampleRanOut && !c.out.restart)) {
         const int32_t before = c.fadeoutVolume;
         c.fadeoutVolume -= ins.fadeout;
         if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;

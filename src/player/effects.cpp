@@ -76,11 +76,13 @@ void multiRetrigVolume(ReplayChannel& c)
     slideChannelVolume(c, v - c.volume);
 }
 
-void multiRetrig(ReplayState& s, ReplayChannel& c)
+// Retriggers once the count has reached the speed (a speed never set
+// retriggers on every tick); `count` counts this tick first.
+void multiRetrig(ReplayState& s, ReplayChannel& c, bool count = true)
 {
-    // A speed never set retriggers on every tick.
     const int32_t speed = c.retrigSpeed ? c.retrigSpeed : 1;
-    if (++c.retrigCounter >= speed) {
+    if (count) ++c.retrigCounter;
+    if (c.retrigCounter >= speed) {
         c.retrigCounter = 0;
         multiRetrigVolume(c);
         // A volume or panning the row's volume column sets is set again at
@@ -93,16 +95,22 @@ void multiRetrig(ReplayState& s, ReplayChannel& c)
 }
 
 // Rxy on the row's first tick. FT2 counts this tick too when the channel has
-// had a speed before this row (a speed never set, with none on this row, is
-// a speed of 1) or an instrument number starts the instrument; a volume
-// column that sets a volume above 0 takes one count away, so on a channel
-// that has had neither, the count starts a tick late. Next to a note the
-// count may reach the speed, but the retrigger waits for the next tick.
+// had an Rxy before this row (R00 included), when this one has no speed (a
+// speed never set is a speed of 1), or when an instrument number starts the
+// instrument; a volume column that sets a volume above 0 takes one count
+// away, so on a channel that has had none of these, the count starts a tick
+// late. Next to a note the count may reach the speed, but the retrigger waits
+// for the next tick. After an E9x (which counts the ticks since its last
+// retrigger) the first tick counts nothing, but retriggers where E9x's count
+// reached the speed.
 void multiRetrigFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
 {
     const uint8_t p = cell.parameter;
     const bool started = cell.instrument && cell.note != kXmKeyOff;
-    const bool hadSpeed = c.retrigSpeed != 0 || (p & 0x0F) == 0;
+    const bool afterE9x = c.retrigCountedByE9x != 0;
+    c.retrigCountedByE9x = 0;
+    const bool hadSpeed = (c.retrigSeen || (p & 0x0F) == 0) && !afterE9x;
+    c.retrigSeen = 1;
     const bool volumeSet = cell.volume > 0x10 && cell.volume <= 0x50;
     const int32_t counts = ((hadSpeed || started || !s.profile.ft2MultiRetrig) ? 1 : 0) - (volumeSet ? 1 : 0);
     if (p >> 4) c.retrigVolume = p >> 4;
@@ -111,6 +119,7 @@ void multiRetrigFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     // an earlier row leaves the count running.
     if (started) c.retrigCounter = 0;
     if (counts < 0) --c.retrigCounter;
+    if (counts == 0 && afterE9x && !(cell.note >= 1 && cell.note <= 96)) multiRetrig(s, c, false);
     if (counts <= 0) return;
     if (cell.note >= 1 && cell.note <= 96) {
         if (c.retrigCounter < c.retrigSpeed) ++c.retrigCounter;
@@ -150,6 +159,9 @@ void extendedFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
         // Not in FT2's own list, but the reference sets the panning (x * 17).
         case kE8xSetPanning: setChannelPanning(c, low * 17); break;
         case kE9xRetrigger:
+            // E9x counts its ticks in the Rxy count, from the row's start.
+            c.retrigCounter = 0;
+            c.retrigCountedByE9x = 1;
             if (low == 0 && cell.note == 0) retrigger(s, c, true);
             break;
         case kEAxFineVolumeUp:
@@ -177,13 +189,20 @@ void extendedLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
     switch (cell.parameter >> 4) {
         case kE9xRetrigger:
             // The count runs on through the row's pattern delay repeats.
-            if (low && (s.delayTicks + tick) % low == 0) retrigger(s, c, true);
+            ++c.retrigCounter;
+            if (low && (s.delayTicks + tick) % low == 0) {
+                c.retrigCounter = 0;
+                retrigger(s, c, true);
+            }
             break;
         case kECxNoteCut:
             if (tick == low) setChannelVolume(c, 0);
             break;
         case kEDxNoteDelay:
-            if (tick == low) processNote(s, c, cell, true);
+            // A delayed note plays again in each pattern delay repeat (where
+            // the profile says so); ED0's note (no delay) plays once, on the
+            // row's first tick.
+            if (low && tick == low && (s.delayTicks == 0 || s.profile.delayRepeatsNote)) processNote(s, c, cell, true);
             break;
         default: break;
     }

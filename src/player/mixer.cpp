@@ -83,7 +83,10 @@ void foldPingPong(MixVoice& v)
     const uint64_t over = v.position - end;
     if (v.step > (static_cast<uint64_t>(len) << 32) + over) v.position = end - 1;
     else if (over > static_cast<uint64_t>(len / 2) << 32) v.position = start;
-    else v.position = start + over;
+    else {
+        v.position = start + over;
+        if (over > start) v.lastTurn = kTurnBelowFirstFrame;
+    }
 }
 
 // Folds the position back into the loop and says how the next frames are read.
@@ -530,6 +533,7 @@ void endVoice(MixVoice& v)
     v.tailLeft += ((last * (v.gainLeft >> kGainShift)) >> 16) * 256;
     v.tailRight += ((last * (v.gainRight >> kGainShift)) >> 16) * 256;
     v.data = nullptr;
+    v.ranOut = 1;
 }
 
 // After each run, whose last step alone can reach a ping-pong loop's end or
@@ -543,6 +547,8 @@ void afterRun(MixVoice& v)
     if (v.loopType != kXmPingPongLoop) return;
     const uint64_t end = static_cast<uint64_t>(v.loopStart + v.loopLength) << 32;
     const uint64_t from = v.position - v.step;
+    const uint64_t unrolledEnd = end + (static_cast<uint64_t>(v.loopLength) << 32);
+    if (from < end && v.position >= end && v.position < unrolledEnd) v.lastTurn = kTurnPastEnd;
     if (v.lateTurn && from < end) {
         const uint64_t unrolled = end + (static_cast<uint64_t>(v.loopLength) << 32);
         if (v.position >= unrolled) v.position = end + (UINT64_C(1) << 32);
@@ -563,6 +569,7 @@ void mixVoice(MixVoice& v, int32_t* out, int32_t frames)
 {
     endMirrorNearLoopEnd(v);
     while (frames > 0 && v.data) {
+        v.lastTurn = 0;
         const Region r = findRegion(v);
         if (r.run == Run::kEnded) {
             endVoice(v);
@@ -615,6 +622,7 @@ bool mixWholeOver(MixVoice& v, int32_t* out, int32_t frames)
     if (r.run != Run::kForward || framesUntil(v, r.lastIndex) < frames) return false;
     const bool ramp = v.rampFrames > 0;
     if (ramp ? v.rampFrames < frames : v.gainLeft == 0 && v.gainRight == 0) return false;
+    v.lastTurn = 0;
     if (ramp) mixRun<1, true, true>(v, r.source, out, frames);
     else mixRun<1, false, true>(v, r.source, out, frames);
     afterRun(v);
@@ -692,6 +700,27 @@ void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
 }
 
 void setVoiceStep(MixVoice& voice, uint64_t step) { voice.step = step; }
+
+void takePortaNote(MixVoice& voice)
+{
+    const uint8_t turn = voice.lastTurn;
+    voice.lastTurn = 0;
+    if (!voice.data || voice.loopType != kXmPingPongLoop || !turn) return;
+    const uint64_t frame = UINT64_C(1) << 32;
+    const uint64_t start = static_cast<uint64_t>(voice.loopStart) << 32;
+    const uint64_t end = static_cast<uint64_t>(voice.loopStart + voice.loopLength) << 32;
+    const uint64_t unrolled = end + (static_cast<uint64_t>(voice.loopLength) << 32);
+    if (turn == kTurnPastEnd && voice.position >= end) {
+        // The unturned position: past the end frame's two steps, a frame less.
+        const uint64_t past = voice.position >= end + frame ? voice.position - frame : voice.position;
+        voice.position = start + (past - end);
+    } else if (turn == kTurnBelowFirstFrame && voice.position >= start) {
+        // Reflected to start + x, it runs on from a frame before that, where
+        // below the start it reads the loop mirrored (running back to turn again).
+        const uint64_t x = voice.position - start;
+        voice.position = x >= frame ? voice.position - frame : unrolled - (frame - x);
+    }
+}
 
 void seekVoice(MixVoice& voice, int32_t offset)
 {

@@ -39,6 +39,11 @@
 constexpr int32_t kRampFrames = outputFramesIn(5);  // 220
 constexpr int32_t kLoopStartWindow = 16;            // frames
 
+enum MixTurn : uint8_t {
+    kTurnPastEnd = 1,          // a ping-pong loop's end
+    kTurnBelowFirstFrame = 2,  // a ping-pong loop's start, from below the sample's first frame
+};
+
 struct MixVoice {
     const int16_t* data;   // null: the voice is silent and idle
     int32_t length;
@@ -49,6 +54,8 @@ struct MixVoice {
     uint8_t lateTurn;      // a step a whole frame or more past a ping-pong loop's end turns a frame later
     uint8_t wrapped;       // a forward loop has wrapped at least once
     uint8_t mirroredStart; // a ping-pong loop's first frames read backwards from its end (see startVoice)
+    uint8_t lastTurn;      // MixTurn: where the last step of the last mixing pass turned a ping-pong loop
+    uint8_t ranOut;        // the sample played to its end (or a seek went past it): idle, not released
     uint64_t position;     // 32.32; a ping-pong loop is unrolled: past its end the position runs on backwards
     uint64_t step;         // 32.32
     int32_t gainLeft;      // current gains, 16.16 scaled by 256 for smooth ramps
@@ -78,6 +85,14 @@ struct MixVoice {
 // kLoopStartWindow frames of the loop's end.
 void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset);
 void setVoiceStep(MixVoice& voice, uint64_t step);
+// A tone portamento's note on a ping-pong voice whose last step (the last
+// mixing pass's) turned at a loop end: libopenmpt has not settled that turn
+// yet and the note leaves it running forwards from where the step landed.
+// Past the end it runs on from the loop start as far as it went past the
+// end (less a frame past the end frame's two steps); reflected off the start
+// after passing below the sample's first frame, it runs forwards from a frame
+// before the reflected position (reading the loop mirrored below its start).
+void takePortaNote(MixVoice& voice);
 // Moves a playing voice to the sample's frame `offset`, its gains and ramps
 // as they are; at or past the loop's end (the sample's, unlooped) the voice
 // ends there, its last level decaying as when a sample runs out.

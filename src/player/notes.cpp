@@ -171,6 +171,7 @@ void setPortaTarget(ReplayState& s, ReplayChannel& c, int32_t note)
     // note plays it again.
     c.note = note;
     c.portaDirection = c.portaTarget > c.period ? 1 : (c.portaTarget < c.period ? -1 : 0);
+    c.out.portaNote = 1;
 }
 
 // A tone portamento note on a channel that has sounded none: the channel takes
@@ -209,6 +210,8 @@ void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell
     c.playing = playing;
     c.period = 0;
     c.outPeriod = 0;
+    // Without a sample the channel takes no note at all.
+    if (!c.sample) c.note = 0;
 }
 
 // A tone portamento with an instrument number where the profile says so:
@@ -244,11 +247,15 @@ void delayedKeyOff(ReplayChannel& c)
     }
 }
 
-// A note that is no portamento target: the sample starts.
+// A note that is no portamento target: the sample starts. A delayed note
+// outside the range restarts the sounding sample at the period it has.
 void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell,
-              bool keepFinetune = false)
+              bool keepFinetune, bool delayed)
 {
-    if (!triggerNote(s, c, note, cell, keepFinetune)) return;
+    if (!triggerNote(s, c, note, cell, keepFinetune)) {
+        if (delayed && c.period) restartVoice(c, 0);
+        return;
+    }
     // The first note after an instrument named on an empty channel sounds
     // with the defaults of the sample it plays (which the keymap may pick
     // otherwise than the named instrument's first key).
@@ -337,10 +344,13 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
         // since it started are undone, a tone portamento's target (which kept
         // the old sample) sounds at once, a note taken silently
         // (takeSilentNote) sounds. E9x takes an instrument named on its row
-        // (alone) from then on; Rxy keeps the sounding one.
+        // (alone); Rxy keeps the sounding one.
         const XmInstrument* named = e9x && c.cell.instrument ? instrumentFor(s, c.instrumentNumber) : nullptr;
         if (named) c.instrument = named;
         const XmInstrument* instrument = c.instrument;
+        // Later notes without a number play that instrument too: one named
+        // alone before is forgotten.
+        if (instrument) c.instrumentNumber = static_cast<int32_t>(instrument - s.song->instruments) + 1;
         if (named && (named->sampleCount == 0 || named->sampleForNote[c.note - 1] >= named->sampleCount)) {
             // One that holds no sample for the note plays it as such a note does.
             c.sample = nullptr;
@@ -427,7 +437,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             // A tone portamento note played as a note (where the profile plays
             // it on a channel that has sounded none) keeps the channel's finetune.
             const bool portaNote = tonePortaOnRow(cell) && !replayed && !delayed;
-            playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote);
+            playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote, delayed);
         }
     }
     if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note, defaults, silentTake);

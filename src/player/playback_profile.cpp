@@ -17,8 +17,9 @@ constexpr uint32_t kFt2PanningVersion = 0x01220719u;
 constexpr uint32_t kPeriodWrapVersion = 0x01220301u;
 // From this version on ping-pong loops turn on the frame the step lands on.
 constexpr uint32_t kExactTurnVersion = 0x01300054u;
-// From this version on a lone instrument number presses the key again and
-// the tremolo ramp follows the vibrato's position, as in FT2.
+// From this version on a lone instrument number presses the key again, the
+// tremolo ramp follows the vibrato's position and a delayed note plays again
+// in each pattern delay repeat, as in FT2.
 constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
 // From this version on arpeggio counts ticks as FT2 does, a tone portamento
 // on a channel that has sounded nothing stays silent, and Rxy plays as in FT2;
@@ -141,6 +142,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.clampNoteRange = olderOpenmpt(version, kNoteRangeVersion) ? 1 : 0;
     p.panSustainSurvivesKeyOff = olderOpenmpt(version, kPanSustainVersion) ? 0 : 1;
     p.tremoloRampFollowsVibrato = olderOpenmpt(version, kKeyOffFadeVersion) ? 0 : 1;
+    p.delayRepeatsNote = p.tremoloRampFollowsVibrato;
     p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;
     p.keyOffNumberStopsNote = p.ft2Arpeggio;
     p.numberSetsPanning = olderOpenmpt(version, kNumberPanningVersion) ? 0 : 1;

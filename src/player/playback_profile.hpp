@@ -80,6 +80,8 @@ struct PlaybackProfile {
                                         // countdown of each half
     uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
                                         // (not OpenMPT before 1.27.00.49)
+    uint8_t delayRepeatsNote;           // a delayed note plays again in each pattern delay repeat, as in
+                                        // FT2 (not OpenMPT before 1.27.00.49: once)
     uint8_t firstTickKeyOffEffect;      // Kxx lets the key go on the row's first tick, whatever its tick,
                                         // and fades the note rather than muting it (OpenMPT 1.17.02.46 to
                                         // before 1.17.03.02, old ModPlug)

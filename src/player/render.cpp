@@ -45,6 +45,7 @@ void applyRequests(Playback& p, int32_t tickFrames)
             startVoice(main, *r.sample, r.offset);
             main.lateTurn = profile.lateTurn;
         }
+        if (r.portaNote && !r.restart) takePortaNote(main);
         if (r.seek && !r.restart) seekVoice(main, r.offset);
         if (r.stop) releaseVoice(main, down);
         // Set volumes, new notes, and any change into or out of silence (a
@@ -56,6 +57,7 @@ void applyRequests(Playback& p, int32_t tickFrames)
         const bool globalOnly = r.globalRamp && !r.quickRamp && !r.restart;
         r.restart = 0;
         r.seek = 0;
+        r.portaNote = 0;
         r.stop = 0;
         setVoiceStep(main, r.step);
         // A change of the global volume ramps at the reference's quick ramps;
@@ -95,12 +97,14 @@ int32_t renderFrames(Playback& p, int16_t* interleaved, int32_t frameCount)
     while (written < frameCount) {
         if (p.framesLeftInTick == 0) {
             if (p.replay.ended && p.replay.stopAtEnd) break;
-            // Whether each channel's voice has run out of sample, and whether
-            // it still plays its sample: not run out, nor stopped, nor never started.
+            // What the replay needs to know of each channel's voice: whether it
+            // is idle, whether it still plays its sample (not run out, nor
+            // stopped, nor never started) and whether it played it to its end.
             for (int32_t i = 0; i < p.replay.song->channelCount; ++i) {
                 const MixVoice& main = p.voices[2 * i];
                 p.replay.channels[i].voiceEnded = voiceActive(main) ? 0 : 1;
                 p.replay.channels[i].sampleRunning = voiceActive(main) && !main.releasing ? 1 : 0;
+                p.replay.channels[i].sampleRanOut = main.ranOut;
             }
             advanceTick(p.replay);
             p.framesLeftInTick = samplesPerTick(p.replay.tempo);

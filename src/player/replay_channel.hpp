@@ -32,6 +32,7 @@ struct VoiceRequest {
     int32_t firstGainLeft;    // 16.16
     int32_t firstGainRight;
     int32_t globalVolume;     // the global volume in the gains
+    uint8_t portaNote;        // a tone portamento took a note (see takePortaNote)
 };
 
 struct ReplayChannel {
@@ -42,6 +43,7 @@ struct ReplayChannel {
     uint8_t playing;                // a voice is sounding (for portamento pickup)
     uint8_t voiceEnded;             // the voice has run out of sample (the renderer tells it before each tick)
     uint8_t sampleRunning;          // the mixer still plays the channel's sample (noted before each tick)
+    uint8_t sampleRanOut;           // the mixer played the sample to its end (told before each tick)
     uint8_t loneNumberPending;      // an instrument was named alone or beside a key-off since the last note
     uint8_t instrumentTaken;        // a note with a number or a lone number has named an instrument here
     uint8_t emptyInstrumentNote;    // the last note with a number found no sample: notes without one stay silent
@@ -72,6 +74,8 @@ struct ReplayChannel {
     uint8_t globalVolumeSlideSpeed, panningSlideSpeed, sampleOffset;
     uint8_t retrigVolume, retrigSpeed;
     int32_t retrigCounter;          // Rxy ticks counted towards the speed (-1: one tick still to lose)
+    uint8_t retrigCountedByE9x;     // E9x counted last: the next Rxy's first tick counts nothing
+    uint8_t retrigSeen;             // an Rxy has run on the channel (R00 included)
     uint8_t tremorParameter, tremorCounter, tremorOn, tremorMuted;
     uint8_t vibratoSpeed, vibratoDepth, vibratoPosition, vibratoWaveform;
     uint8_t tremoloSpeed, tremoloDepth, tremoloPosition, tremoloWaveform;

@@ -248,6 +248,25 @@ const EffectCase kCases[] = {
          XmBuildSample s = noiseSample(240); s.loopType = 2; s.loopStart = 100; s.loopLength = 16;
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {91, 3, 0, 0x1, 0x10}); }},
+    {"tone portamento note right after a ping-pong turn runs on from where the step landed", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         b.defaultSpeed = 3;
+         b.defaultTempo = 115;
+         b.patterns[0].rows = 11;
+         XmBuildSample s = noiseSample(32); s.loopType = 2; s.loopStart = 0; s.loopLength = 16;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 1, 0, {65, 3, 0, 0, 0}); cell(b, 2, 0, {73, 0, 0, 0x3, 0x09}); cell(b, 3, 0, {0, 0, 0, 0x3, 0x09});
+         cell(b, 4, 0, {0, 0, 0, 0x3, 0}); cell(b, 5, 0, {0, 0, 0, 0x3, 0}); cell(b, 6, 0, {66, 0, 0, 0x3, 0}); }},
+    {"instrument auto-vibrato below the shortest period plays at that period", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         XmBuildInstrument v = singleSampleInstrument(noiseSample(320));
+         v.samples[0].loopType = 1; v.samples[0].loopStart = 64; v.samples[0].loopLength = 64;
+         v.vibratoType = 1; v.vibratoDepth = 12; v.vibratoRate = 11;
+         b.instruments.push_back(v);
+         cell(b, 0, 0, {71, 3, 0, 0, 0}); for (int r = 1; r < 16; ++r) cell(b, r, 0, {0, 0, 0, 0x1, 0x40}); }},
+    {"volume column slide sets the speed a volume slide of 00 takes up", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x30, 0, 0}); cell(b, 1, 0, {0, 0, 0x72, 0xA, 0x00}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00});
+         cell(b, 4, 0, {0, 0, 0x68, 0x6, 0x00}); cell(b, 5, 0, {0, 0, 0, 0x5, 0x00}); }},
     {"portamento down past octave 13 in another tracker's module", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.22.03.01";
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
@@ -594,6 +613,50 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0xE, 0x93}); cell(b, 3, 0, {0, 0, 0, 0x1B, 0x02});
          cell(b, 5, 0, {E4, 1, 0, 0, 0}); cell(b, 6, 0, {0, 4, 0, 0xE, 0x92}); cell(b, 7, 0, {G4, 0, 0, 0, 0});
          cell(b, 0, 1, {E4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 3, 0, 0x1B, 0x03}); }},
+    {"E9x counts the ticks since its last retrigger for the next Rxy, whose first tick then only retriggers where that count reached the speed", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x93}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x03});
+         cell(b, 3, 0, {0, 0, 0, 0xE, 0x97}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x08});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x1B, 0x04}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x97});
+         cell(b, 3, 1, {0, 0, 0, 0x1B, 0x00}); cell(b, 4, 1, {0, 0, 0, 0xE, 0x92}); cell(b, 5, 1, {G4, 0, 0, 0x1B, 0x03}); }},
+    {"retrigger makes the sounding instrument the channel's again: notes without a number after it forget one named alone", [](XmBuild& b) {
+         XmBuildSample quiet = sawCycle(200, true); quiet.volume = 20;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0x1B, 0x03}); cell(b, 2, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x93});
+         cell(b, 3, 1, {E4, 0, 0, 0, 0}); }},
+    {"fadeout stands still once the sample has played to its end: a retrigger sounds at the level it had reached", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(4000, true); s.loopType = 0; s.loopLength = 0;
+         XmBuildInstrument fading = singleSampleInstrument(s);
+         fading.volumeEnvelope.points = {{0, 36}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 1000;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x00}); }},
+    {"note delay without a delay beside a pattern delay plays its note once, a delayed one again in each repeat", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 1, 0, {C4, 3, 0, 0xE, 0xD0}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xE2});
+         cell(b, 3, 0, {E4, 3, 0, 0xE, 0xD2}); cell(b, 3, 1, {0, 0, 0, 0xE, 0xE1}); }},
+    {"delayed note beside a pattern delay in an OpenMPT module before 1.27.00.49 plays once", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 1, 0, {C4, 3, 0, 0xE, 0xD2}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xE2}); }},
+    {"Rxy with a speed counts its first tick on a channel where an R00 has run, as after one with a speed", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x00}); cell(b, 3, 0, {0, 0, 0, 0x1B, 0x83});
+         cell(b, 1, 1, {E4, 3, 0, 0x1B, 0x00}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0xF4}); }},
+    {"delayed note out of range restarts the sounding sample at the period it has, where a plain one is ignored", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0; s.relativeNote = -10;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {6, 3, 0, 0xE, 0xD1}); cell(b, 3, 0, {6, 3, 0, 0, 0});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 2, 1, {4, 0, 0, 0xE, 0xD3}); }},
+    {"tone portamento note on a channel that has no sample takes no note: a note delay without a note after it plays nothing", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 0, 0xF8, 0, 0}); cell(b, 1, 0, {0, 1, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0xD3});
+         cell(b, 4, 0, {E4, 1, 0, 0, 0}); }},
     {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 8000;

@@ -210,6 +210,7 @@ TEST(PlaybackProfile, OpenmptVersionsKeepTheirHabits)
         const PlaybackProfile p = playbackProfileFor(named(c.name));
         EXPECT_EQ(p.panSustainSurvivesKeyOff != 0, c.panSustain) << c.name;
         EXPECT_EQ(p.tremoloRampFollowsVibrato != 0, c.tremoloRamp) << c.name;
+        EXPECT_EQ(p.delayRepeatsNote != 0, c.tremoloRamp) << c.name;  // the same version
         EXPECT_EQ(p.ft2Arpeggio != 0, c.ft2Arpeggio) << c.name;
         EXPECT_EQ(p.silentPortaNote != 0, c.ft2Arpeggio) << c.name;  // the same version
         EXPECT_EQ(p.delayReplaysNote != 0, c.ft2Arpeggio) << c.name;
