@@ -131,12 +131,6 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
         c.fadeoutVolume == 0 && ins && ins->fadeout == 0 && (releasedNow || !envelopeEnded);
     const int32_t fade = c.fading && !holdsUnsetFade ? c.fadeoutVolume : 32768;
     const int32_t period = ins ? autoVibratoPeriod(c, *ins, c.outPeriod) : c.outPeriod;
-    // An Amiga period a vibrato takes below 0 runs the sample backwards out
-    // of its start: the note stops, as the reference plays it.
-    if (period < 0 && !linearPeriods(s) && c.playing && !o.restart) {
-        o.stop = 1;
-        c.playing = 0;
-    }
     // The frequency table and the wrap are the song's: the step changes only with the period.
     if (period != o.stepPeriod) {
         o.step = periodStep(linearPeriods(s), period, static_cast<PeriodWrap>(s.profile.periodWrap));

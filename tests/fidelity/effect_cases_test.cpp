@@ -329,12 +329,6 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.17.02.54";
          b.defaultSpeed = 3;
          cell(b, 0, 0, {C4, 1, 0, 0x4, 0x4F}); for (int r = 1; r < 12; ++r) cell(b, r, 0, {0, 0, 0xA6, 0, 0}); }},
-    {"Amiga period a vibrato takes below 0 stops the note", [](XmBuild& b) {
-         b.linearFrequencies = false;
-         b.defaultSpeed = 2;
-         cell(b, 0, 0, {85, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x30});
-         for (int r = 2; r < 10; ++r) cell(b, r, 0, {0, 0, 0, 0x4, 0x8F});
-         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
     {"key-off with a fadeout past 0xFFF", [](XmBuild& b) {
          XmBuildInstrument fast = singleSampleInstrument(sawCycle(64, true));
          fast.fadeout = 0x2000;
