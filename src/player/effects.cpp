@@ -41,8 +41,11 @@ void doVolumeSlide(ReplayChannel& c)
     else slideChannelVolume(c, -(p & 0x0F));
 }
 
+// A channel that has sounded no note has no period to slide: it stays 0, so
+// that a tone portamento note after the slide is still taken silently.
 void portaUp(const ReplayState& s, ReplayChannel& c, int32_t amount)
 {
+    if (!c.period) return;
     c.period -= amount;
     if (c.period < 1) c.period = 1;
     c.outPeriod = glissandoPeriod(s, c);
@@ -51,6 +54,7 @@ void portaUp(const ReplayState& s, ReplayChannel& c, int32_t amount)
 void portaDown(const ReplayState& s, ReplayChannel& c, int32_t amount)
 {
     // FT2 limits only the slide up; down the 16-bit period wraps.
+    if (!c.period) return;
     c.period = (c.period + amount) & 0xFFFF;
     c.outPeriod = glissandoPeriod(s, c);
 }

@@ -561,6 +561,17 @@ void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
 
 void setVoiceStep(MixVoice& voice, uint64_t step) { voice.step = step; }
 
+void resumeVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
+{
+    if (voice.data || voice.releasing || !sample.data || sample.length <= 0) return;
+    voice.data = sample.data;
+    voice.length = sample.length;
+    voice.loopType = sample.loopLength > 0 ? sample.loopType : static_cast<uint8_t>(kXmNoLoop);
+    voice.loopStart = sample.loopStart;
+    voice.loopLength = sample.loopLength;
+    voice.position = static_cast<uint64_t>(offset < 0 ? 0 : offset) << 32;
+}
+
 void seekVoice(MixVoice& voice, int32_t offset)
 {
     if (!voice.data || offset < 0) return;

@@ -60,6 +60,9 @@ struct MixVoice {
 // The sample's frame `offset` (clamped to its start) begins playing at gain 0.
 void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset);
 void setVoiceStep(MixVoice& voice, uint64_t step);
+// A voice that ran out of sample plays the sample again from frame `offset`
+// at the gains (and ramp) it had, with no rise from silence.
+void resumeVoice(MixVoice& voice, const XmSample& sample, int32_t offset);
 // Moves a playing voice to the sample's frame `offset`, its gains and ramps
 // as they are; at or past the loop's end (the sample's, unlooped) the voice
 // ends there, its last level decaying as when a sample runs out.

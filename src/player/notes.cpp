@@ -95,9 +95,10 @@ int32_t soundingNote(int32_t note, const XmSample& sample)
 }
 
 // A note (not a portamento target) starts: returns false when the note falls
-// outside FT2's range with the sample's relative note and is ignored. With
-// keepFinetune the channel's finetune stays, not the sample's.
-bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell, bool keepFinetune = false)
+// outside FT2's range with the sample's relative note and is ignored. A tone
+// portamento note played as a note (portaNote) keeps the channel's finetune
+// and its vibrato position.
+bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell, bool portaNote = false)
 {
     // After a note on an instrument that holds no sample for it, notes without
     // a number play nothing, whatever was named alone (or beside a key-off)
@@ -141,7 +142,7 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
         stopVoice(c);
         return true;
     }
-    if (!keepFinetune) c.finetune = sample->finetune;
+    if (!portaNote) c.finetune = sample->finetune;
     if (cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune)
         c.finetune = ((cell.parameter & 0xF) << 4) - 128;
     c.period = notePeriod(linearPeriods(s), soundingNote(note, *sample), effectiveFinetune(s, c.finetune));
@@ -152,7 +153,7 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
         if (cell.parameter) c.sampleOffset = cell.parameter;
         offset = c.sampleOffset * 256;
     }
-    if (!(c.vibratoWaveform & 4)) c.vibratoPosition = 0;
+    if (!(c.vibratoWaveform & 4) && !portaNote) c.vibratoPosition = 0;
     if (!(c.tremoloWaveform & 4)) c.tremoloPosition = 0;
     // The retrigger count runs on across a note (multiRetrigFirstTick restarts it).
     restartVoice(c, offset);
@@ -209,8 +210,9 @@ void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell
     c.outPeriod = 0;
 }
 
-// A tone portamento with an instrument number where the profile says so:
-// the note's sample in another instrument takes over (from its start) at the
+// A tone portamento with an instrument number where the profile says so (or
+// after another instrument was named alone): the note's sample in another
+// instrument takes over (from its start, where a voice still sounds) at the
 // period reached, and the portamento goes on to the new note from there. In
 // the instrument sounding, the sample sounding plays on, and the one the
 // keymap gives the note only lends its volume and panning: returned for the
@@ -224,7 +226,7 @@ const XmSample* portaOntoSample(ReplayState& s, ReplayChannel& c, int32_t note)
         c.instrument = instrument;
         c.sample = keyed;
         c.finetune = c.sample->finetune;
-        restartVoice(c, 0);
+        if (!c.voiceEnded) restartVoice(c, 0);
     }
     setPortaTarget(s, c, note);
     return instrument == c.instrument ? keyed : nullptr;
@@ -244,9 +246,9 @@ void delayedKeyOff(ReplayChannel& c)
 
 // A note that is no portamento target: the sample starts.
 void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell,
-              bool keepFinetune = false)
+              bool portaNote = false)
 {
-    if (!triggerNote(s, c, note, cell, keepFinetune)) return;
+    if (!triggerNote(s, c, note, cell, portaNote)) return;
     // The first note after an instrument named on an empty channel sounds
     // with the defaults of the sample it plays (which the keymap may pick
     // otherwise than the named instrument's first key).
@@ -398,15 +400,25 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         if (tonePortaOnRow(cell) && !plainNote) {
             silentTake = silentChannel;
             if (silentChannel) takeSilentNote(s, c, note, cell);
-            else if (instrument && !s.profile.portaKeepsSample) defaults = portaOntoSample(s, c, note);
+            else if (!s.profile.portaKeepsSample && (instrument || instrumentFor(s, c.instrumentNumber) != c.instrument))
+                defaults = portaOntoSample(s, c, note);
             else setPortaTarget(s, c, note);
-            // Where the profile says so, a sample that has run out (or a
-            // stopped note) starts again at the period reached and slides on.
-            const bool stopped = c.voiceEnded || !c.playing;
-            if (!silentChannel && s.profile.portaRestartsEndedNote && stopped && !c.out.restart) restartVoice(c, 0);
+            // A sample that ran out during the last tick plays again from its
+            // start at the period reached and slides on, with no number
+            // beside the note; where the profile says so one that ran out at
+            // any time (or a stopped note) starts again.
+            if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing)) {
+                restartVoice(c, 0);
+            } else if (!silentChannel && !c.out.restart && c.voiceRanOut && !instrument && c.sample) {
+                c.out.resume = 1;
+                c.out.sample = c.sample;
+                c.out.offset = 0;
+                c.playing = 1;
+            }
         } else {
             // A tone portamento note played as a note (where the profile plays
-            // it on a channel that has sounded none) keeps the channel's finetune.
+            // it on a channel that has sounded none) keeps the channel's
+            // finetune and vibrato position.
             const bool portaNote = tonePortaOnRow(cell) && !replayed && !delayed;
             playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote);
         }

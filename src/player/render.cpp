@@ -15,6 +15,7 @@ struct Playback {
     ReplayState replay;  // its profile gives the ramps and the ping-pong turn
     // Two voices per channel: the sounding note and the one fading out under it.
     MixVoice voices[2 * kXmMaxChannels];
+    uint8_t sounding[kXmMaxChannels];  // the channel's voice played its sample (not released) as the tick began
     int32_t framesLeftInTick;
     int32_t accumulator[2 * kChunkFrames];
     uint8_t visitedRows[kVisitedRowBytes];
@@ -46,6 +47,7 @@ void applyRequests(Playback& p, int32_t tickFrames)
             main.lateTurn = profile.lateTurn;
         }
         if (r.seek && !r.restart) seekVoice(main, r.offset);
+        if (r.resume && !r.restart && r.sample) resumeVoice(main, *r.sample, r.offset);
         if (r.stop) releaseVoice(main, down);
         // Set volumes, new notes, and any change into or out of silence (a
         // tremolo or slide reaching 0, or leaving it) ramp fast; other slides
@@ -55,6 +57,7 @@ void applyRequests(Playback& p, int32_t tickFrames)
         const bool quick = r.quickRamp || r.restart || intoSilence || outOfSilence;
         r.restart = 0;
         r.seek = 0;
+        r.resume = 0;
         r.stop = 0;
         setVoiceStep(main, r.step);
         const int32_t quickFrames = gainsFall(main, r.gainLeft, r.gainRight) ? down : profile.rampUpFrames;
@@ -82,11 +85,16 @@ int32_t renderFrames(Playback& p, int16_t* interleaved, int32_t frameCount)
     while (written < frameCount) {
         if (p.framesLeftInTick == 0) {
             if (p.replay.ended && p.replay.stopAtEnd) break;
-            for (int32_t i = 0; i < p.replay.song->channelCount; ++i)
-                p.replay.channels[i].voiceEnded = voiceActive(p.voices[2 * i]) ? 0 : 1;
+            for (int32_t i = 0; i < p.replay.song->channelCount; ++i) {
+                const bool active = voiceActive(p.voices[2 * i]);
+                p.replay.channels[i].voiceEnded = active ? 0 : 1;
+                p.replay.channels[i].voiceRanOut = p.sounding[i] && !active ? 1 : 0;
+            }
             advanceTick(p.replay);
             p.framesLeftInTick = samplesPerTick(p.replay.tempo);
             applyRequests(p, p.framesLeftInTick);
+            for (int32_t i = 0; i < p.replay.song->channelCount; ++i)
+                p.sounding[i] = voiceActive(p.voices[2 * i]) && !p.voices[2 * i].releasing ? 1 : 0;
         }
         int32_t n = frameCount - written;
         if (n > p.framesLeftInTick) n = p.framesLeftInTick;

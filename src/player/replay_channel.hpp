@@ -18,6 +18,7 @@ struct VoiceRequest {
     uint8_t restart;          // start `sample` from frame `offset` (the old note fades out)
     uint8_t stop;             // fade the voice out
     uint8_t seek;             // move the sounding voice to frame `offset`, without a new start
+    uint8_t resume;           // a voice that ran out of sample plays `sample` again from `offset`, at its gains
     const XmSample* sample;
     int32_t offset;
     uint64_t step;            // 32.32
@@ -34,6 +35,7 @@ struct ReplayChannel {
     const XmSample* sample;         // the sample sounding (null: none)
     uint8_t playing;                // a voice is sounding (for portamento pickup)
     uint8_t voiceEnded;             // the voice has run out of sample (the renderer tells it before each tick)
+    uint8_t voiceRanOut;            // ... and did so during the last tick
     uint8_t loneNumberPending;      // an instrument was named alone or beside a key-off since the last note
     uint8_t instrumentTaken;        // a note with a number or a lone number has named an instrument here
     uint8_t emptyInstrumentNote;    // the last note with a number found no sample: notes without one stay silent

@@ -744,6 +744,31 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C5, 3, 0, 0x3, 0x00}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0});
          cell(b, 5, 0, {E4, 0, 0, 0, 0}); cell(b, 8, 0, {G4, 3, 0, 0, 0});
          cell(b, 0, 1, {E4, 4, 0, 0, 0}); cell(b, 1, 1, {C5, 1, 0x30, 0x3, 0x00}); cell(b, 3, 1, {G4, 0, 0, 0, 0}); }},
+    {"tone portamento note without a number onto a sample that ran out during the last tick plays it again from its start", [](XmBuild& b) {
+         // The sample runs out early in the third tick after E-6 starts; the
+         // portamento comes on the fourth. With a number beside it (channel
+         // 1) it stays silent.
+         b.defaultSpeed = 2;
+         XmBuildSample saws = sawCycle(64, true);
+         saws.loopType = 0; saws.loopLength = 0;
+         const std::vector<int16_t> cycle = saws.data16;
+         while (saws.data16.size() < 2800) saws.data16.insert(saws.data16.end(), cycle.begin(), cycle.end());
+         b.instruments.push_back(singleSampleInstrument(saws));
+         cell(b, 0, 0, {77, 3, 0, 0, 0}); cell(b, 2, 0, {C4, 0, 0, 0x3, 0x04});
+         cell(b, 0, 1, {77, 3, 0, 0, 0}); cell(b, 2, 1, {C4, 3, 0, 0x3, 0x04}); }},
+    {"tone portamento in an OpenMPT module before 1.19 after another instrument was named alone takes that one's sample, which starts only where a voice still sounds", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.18.00.00";
+         b.instruments.push_back(singleSampleInstrument(noiseSample(300)));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {0, 2, 0, 0, 0}); cell(b, 4, 0, {E4, 0, 0, 0x3, 0x08});
+         cell(b, 0, 1, {C4, 3, 0x30, 0, 0}); cell(b, 4, 1, {E4, 1, 0, 0x3, 0x08}); cell(b, 8, 1, {C4, 0, 0, 0x3, 0x08}); }},
+    {"pitch slides on a channel that has sounded no note leave it without a period: a tone portamento note after them is still taken silently", [](XmBuild& b) {
+         cell(b, 0, 0, {0, 1, 0, 0x2, 0x03}); cell(b, 1, 0, {C5, 0, 0, 0x3, 0x35}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x93});
+         cell(b, 0, 1, {0, 1, 0, 0xE, 0x14}); cell(b, 1, 1, {C4, 0, 0, 0x3, 0x10}); cell(b, 3, 1, {0, 0, 0, 0xE, 0x92}); }},
+    {"tone portamento note played on a silent channel in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 keeps the vibrato's position", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {0, 0, 0, 0x4, 0x78}); cell(b, 1, 0, {C4, 1, 0, 0x3, 0x31});
+         for (int r = 2; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x4, 0x00}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
