@@ -294,14 +294,17 @@ void takeMemories(ReplayChannel& c, const XmCell& cell)
 
 void doTonePorta(ReplayState& s, ReplayChannel& c)
 {
-    // FT2 slides in the direction it chose when the target was set, and clamps
-    // at the target: a period already past it (after another slide) jumps
-    // there. It turns the direction round once a rising pitch reaches the target.
+    // The slide heads for the target from whichever side the period lies
+    // (after another slide or a new note), and clamps there. Once a rising
+    // pitch has reached it (or where the target was the period itself), it
+    // only lets the period rise to it: a period past it jumps there.
     if (!c.portaTarget || !c.period) return;
-    if (c.portaDirection > 0) {
+    // Where a note sets the target, the slide always heads for it.
+    if (s.profile.noteSetsPortaTarget) c.portaDirection = 0;
+    if (c.portaDirection > 0 || c.period < c.portaTarget) {
         c.period += c.portaSpeed;
         if (c.period >= c.portaTarget) c.period = c.portaTarget;
-    } else if (c.portaDirection < 0) {
+    } else if (c.period > c.portaTarget) {
         c.period -= c.portaSpeed;
         if (c.period <= c.portaTarget) {
             c.period = c.portaTarget;
@@ -314,7 +317,10 @@ void doTonePorta(ReplayState& s, ReplayChannel& c)
 int32_t glissandoPeriod(const ReplayState& s, const ReplayChannel& c)
 {
     if (!c.glissando || !c.portaSinceNote) return c.period;
-    return roundPeriodToSemitone(linearPeriods(s), c.period, effectiveFinetune(s, c.finetune));
+    const int32_t finetune = effectiveFinetune(s, c.finetune);
+    // Where the profile says so glissando takes the semitone at or above the pitch.
+    if (s.profile.glissandoRoundsUp) return semitoneAtOrAbove(linearPeriods(s), c.period, finetune);
+    return roundPeriodToSemitone(linearPeriods(s), c.period, finetune);
 }
 
 void doVibrato(const ReplayState& s, ReplayChannel& c, bool advance)

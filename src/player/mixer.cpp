@@ -561,6 +561,26 @@ void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
 
 void setVoiceStep(MixVoice& voice, uint64_t step) { voice.step = step; }
 
+void swapVoiceSample(MixVoice& voice, const XmSample& sample)
+{
+    if (!voice.data || voice.releasing || !sample.data || sample.length <= 0) return;
+    const uint64_t fraction = voice.position & 0xFFFFFFFFu;
+    int64_t frame = voiceSampleFrame(voice);
+    voice.data = sample.data;
+    voice.length = sample.length;
+    voice.loopType = sample.loopLength > 0 ? sample.loopType : static_cast<uint8_t>(kXmNoLoop);
+    voice.loopStart = sample.loopStart;
+    voice.loopLength = sample.loopLength;
+    // Past the new sample's loop end the voice goes on from the loop start;
+    // past an unlooped end it starts again.
+    const int64_t end = voice.loopType != kXmNoLoop ? voice.loopStart + voice.loopLength : voice.length;
+    if (frame >= end) {
+        voice.position = static_cast<uint64_t>(voice.loopType != kXmNoLoop ? voice.loopStart : 0) << 32;
+        return;
+    }
+    voice.position = (static_cast<uint64_t>(frame) << 32) | fraction;
+}
+
 void resumeVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
 {
     if (voice.data || voice.releasing || !sample.data || sample.length <= 0) return;

@@ -60,6 +60,10 @@ struct MixVoice {
 // The sample's frame `offset` (clamped to its start) begins playing at gain 0.
 void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset);
 void setVoiceStep(MixVoice& voice, uint64_t step);
+// The sounding voice plays on in another sample from the frame it has
+// reached (past that sample's loop end from its loop start, past an
+// unlooped end from its start).
+void swapVoiceSample(MixVoice& voice, const XmSample& sample);
 // A voice that ran out of sample plays the sample again from frame `offset`
 // at the gains (and ramp) it had, with no rise from silence.
 void resumeVoice(MixVoice& voice, const XmSample& sample, int32_t offset);

@@ -148,6 +148,7 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     c.period = notePeriod(linearPeriods(s), soundingNote(note, *sample), effectiveFinetune(s, c.finetune));
     c.outPeriod = c.period;
     c.portaSinceNote = 0;
+    if (s.profile.noteSetsPortaTarget) c.portaTarget = c.period;
     int32_t offset = 0;
     if (cell.effect == kEffect9xx) {
         if (cell.parameter) c.sampleOffset = cell.parameter;
@@ -169,7 +170,15 @@ void setPortaTarget(ReplayState& s, ReplayChannel& c, int32_t note)
     // The target is the channel's note from now on: a note delay without a
     // note plays it again.
     c.note = note;
-    c.portaDirection = c.portaTarget > c.period ? 1 : (c.portaTarget < c.period ? -1 : 0);
+    c.portaDirection = c.portaTarget == c.period ? 1 : 0;
+}
+
+// The sample the instrument's keymap gives the note (null: none).
+const XmSample* keyedSample(const XmInstrument* instrument, int32_t note)
+{
+    if (!instrument || instrument->sampleCount < 1 || instrument->sampleForNote[note - 1] >= instrument->sampleCount)
+        return nullptr;
+    return &instrument->samples[instrument->sampleForNote[note - 1]];
 }
 
 // A tone portamento note on a channel that has sounded none: the channel takes
@@ -212,8 +221,9 @@ void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell
 
 // A tone portamento with an instrument number where the profile says so (or
 // after another instrument was named alone): the note's sample in another
-// instrument takes over (from its start, where a voice still sounds) at the
-// period reached, and the portamento goes on to the new note from there. In
+// instrument takes over where a voice still sounds, from the frame the old
+// one had reached, at the period reached, and the portamento goes on to the
+// new note from there. In
 // the instrument sounding, the sample sounding plays on, and the one the
 // keymap gives the note only lends its volume and panning: returned for the
 // number to set.
@@ -226,7 +236,10 @@ const XmSample* portaOntoSample(ReplayState& s, ReplayChannel& c, int32_t note)
         c.instrument = instrument;
         c.sample = keyed;
         c.finetune = c.sample->finetune;
-        if (!c.voiceEnded) restartVoice(c, 0);
+        if (!c.voiceEnded && c.playing) {
+            c.out.swap = 1;
+            c.out.sample = c.sample;
+        }
     }
     setPortaTarget(s, c, note);
     return instrument == c.instrument ? keyed : nullptr;
@@ -270,7 +283,7 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
 
 // With a key-off the instrument only sets volume and panning; otherwise (a
 // note, a portamento target or a lone number) it restarts the envelopes.
-void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSample* defaults, bool silentTake)
+void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSample* defaults, bool besidePorta)
 {
     // Where the profile says so, a number beside a key-off sets neither
     // volume nor panning, and one alone no panning.
@@ -279,13 +292,14 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     resetVolumes(s, c, volume, volume && (note || s.profile.numberSetsPanning), defaults);
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
-    // Beside a tone portamento note taken silently the number restarts the
-    // envelopes but leaves the fadeout volume: on a channel where nothing
-    // else named an instrument, a key-off then silences the note (from the
-    // tick after it) until a number brings the volume back.
+    // Beside a tone portamento note the number names no instrument: on a
+    // channel where nothing else has named one it restarts the envelopes but
+    // leaves the fadeout volume, never set, so that a key-off silences the
+    // note (from the tick after it) and stops it (updateOutput).
+    const bool namesNothing = besidePorta && !c.instrumentTaken;
     const int32_t fadeoutVolume = c.fadeoutVolume;
     if (note != kXmKeyOff) startInstrument(s, c);
-    if (silentTake) c.fadeoutVolume = fadeoutVolume;
+    if (namesNothing) c.fadeoutVolume = fadeoutVolume;
     // Beside a key-off the number comes due with the next note, as a lone one
     // does. On a channel where only numbers beside key-offs have named an
     // instrument, it brings no volume back: the key-off silences the note
@@ -294,7 +308,7 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
         c.loneNumberPending = 1;
         if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote) stopVoice(c);
         else if (!c.instrumentTaken) setChannelVolume(c, 0);
-    } else if (!silentTake) {
+    } else if (!besidePorta) {
         c.instrumentTaken = 1;
     }
     // A lone number takes a frozen panning envelope back to its start, where
@@ -316,7 +330,8 @@ void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
     // Only a key still held lets go a tick late; a second key-off changes nothing.
     if (!c.keyOff) c.keyOffLate = 1;
     c.keyOff = 1;
-    c.fading = 1;
+    // On a channel that holds no sample yet nothing starts to fade.
+    if (c.sample) c.fading = 1;
     // Without a volume envelope a key-off mutes the note at once.
     if (mute && !envelope) setChannelVolume(c, 0);
 }
@@ -382,7 +397,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     const bool replayed = delayed && note == 0 && c.note && c.period;
     if (replayed) note = c.note;
     const XmSample* defaults = nullptr;  // whose volume and panning a number sets, if not the sample sounding's
-    bool silentTake = false;
+    bool besidePorta = false;
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
@@ -398,18 +413,21 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         // A note a delay plays again is no portamento target either.
         const bool plainNote = replayed || (silentChannel && (delayed || !s.profile.silentPortaNote));
         if (tonePortaOnRow(cell) && !plainNote) {
-            silentTake = silentChannel;
+            besidePorta = true;
             if (silentChannel) takeSilentNote(s, c, note, cell);
             else if (!s.profile.portaKeepsSample && (instrument || instrumentFor(s, c.instrumentNumber) != c.instrument))
                 defaults = portaOntoSample(s, c, note);
             else setPortaTarget(s, c, note);
             // A sample that ran out during the last tick plays again from its
-            // start at the period reached and slides on, with no number
-            // beside the note; where the profile says so one that ran out at
-            // any time (or a stopped note) starts again.
+            // start (the one the keymap gives the new note) at the period
+            // reached and slides on; beside a number only where the keymap
+            // gives another sample. Where the profile says so one that ran
+            // out at any time (or a stopped note) starts again.
             if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing)) {
                 restartVoice(c, 0);
-            } else if (!silentChannel && !c.out.restart && c.voiceRanOut && !instrument && c.sample) {
+            } else if (!silentChannel && !c.out.restart && c.voiceRanOut && c.sample &&
+                       (!instrument || keyedSample(c.instrument, note) != c.sample)) {
+                if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
                 c.out.resume = 1;
                 c.out.sample = c.sample;
                 c.out.offset = 0;
@@ -423,7 +441,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote);
         }
     }
-    if (instrument && !numberless) applyInstrument(s, c, note, defaults, silentTake);
+    if (instrument && !numberless) applyInstrument(s, c, note, defaults, besidePorta);
     else if (numberless || replayed) restartEnvelopes(c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the

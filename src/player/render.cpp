@@ -48,6 +48,7 @@ void applyRequests(Playback& p, int32_t tickFrames)
         }
         if (r.seek && !r.restart) seekVoice(main, r.offset);
         if (r.resume && !r.restart && r.sample) resumeVoice(main, *r.sample, r.offset);
+        if (r.swap && !r.restart && r.sample) swapVoiceSample(main, *r.sample);
         if (r.stop) releaseVoice(main, down);
         // Set volumes, new notes, and any change into or out of silence (a
         // tremolo or slide reaching 0, or leaving it) ramp fast; other slides
@@ -58,6 +59,7 @@ void applyRequests(Playback& p, int32_t tickFrames)
         r.restart = 0;
         r.seek = 0;
         r.resume = 0;
+        r.swap = 0;
         r.stop = 0;
         setVoiceStep(main, r.step);
         const int32_t quickFrames = gainsFall(main, r.gainLeft, r.gainRight) ? down : profile.rampUpFrames;

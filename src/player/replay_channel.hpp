@@ -19,6 +19,7 @@ struct VoiceRequest {
     uint8_t stop;             // fade the voice out
     uint8_t seek;             // move the sounding voice to frame `offset`, without a new start
     uint8_t resume;           // a voice that ran out of sample plays `sample` again from `offset`, at its gains
+    uint8_t swap;             // the sounding voice plays on in `sample` from the frame it has reached
     const XmSample* sample;
     int32_t offset;
     uint64_t step;            // 32.32
@@ -46,7 +47,8 @@ struct ReplayChannel {
     int32_t outPeriod;              // period with vibrato and arpeggio
     int32_t portaTarget;
     int32_t portaSpeed;
-    int32_t portaDirection;         // +1 period rises to the target, -1 falls, 0 there
+    int32_t portaDirection;         // 1: the slide only lets the period rise to the target (one past it jumps
+                                    // there), 0: it heads for the target from either side
     int32_t volume;                 // 0..64
     int32_t outVolume;              // with tremolo and tremor
     int32_t panning;                // 0..255
