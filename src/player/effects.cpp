@@ -347,10 +347,24 @@ void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance)
     if (advance) c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + c.tremoloSpeed);
 }
 
+// At speed 1, where the profile says so, the pitch slides that run on later
+// ticks (1xx, 2xx, tone portamento) take their step on the row's only tick.
+void speedOneSlides(ReplayState& s, ReplayChannel& c, const XmCell& cell)
+{
+    if ((cell.volume >> 4) == kVolumeColumnTonePorta) doTonePorta(s, c);
+    switch (cell.effect) {
+        case kEffect1xx: portaUp(s, c, c.portaUpSpeed << 2); break;
+        case kEffect2xx: portaDown(s, c, c.portaDownSpeed << 2); break;
+        case kEffect3xx: case kEffect5xx: doTonePorta(s, c); break;
+        default: break;
+    }
+}
+
 void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
 {
     const uint8_t p = cell.parameter;
     takeMemories(c, cell);
+    if (s.profile.speedOneSlides && s.speed == 1) speedOneSlides(s, c, cell);
     switch (cell.effect) {
         case kEffect8xx: setChannelPanning(c, p); break;
         case kEffectBxx:

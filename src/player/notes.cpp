@@ -311,12 +311,11 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     } else if (!besidePorta) {
         c.instrumentTaken = 1;
     }
-    // A lone number takes a frozen panning envelope back to its start, where
-    // it stays frozen; only a note with a number sets it going again.
-    if (!note) {
-        c.panningEnvelope.frozen = panningFrozen;
-        c.loneNumberPending = 1;
-    }
+    // A lone number (or one beside a tone portamento) takes a frozen panning
+    // envelope back to its start, where it stays frozen; only a note played
+    // with a number sets it going again.
+    if (!note || besidePorta) c.panningEnvelope.frozen = panningFrozen;
+    if (!note) c.loneNumberPending = 1;
     // Where the profile says so a lone number leaves the key released (its
     // fadeout stopped all the same); in FT2 it presses it again.
     if (!note && s.profile.loneInstrumentKeepsKeyOff) c.keyOff = released;

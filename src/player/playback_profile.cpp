@@ -47,6 +47,9 @@ constexpr uint32_t kLoopRowCarryVersion = 0x01180201u;
 // From this version on a jump or break on the row of a pattern loop's jump
 // back plays as in FT2, and a note no longer sets the tone portamento's target.
 constexpr uint32_t kBreakOverLoopVersion = 0x01200069u;
+// From this version to before the next pitch slides step at speed 1 too.
+constexpr uint32_t kSpeedOneSlidesVersion = 0x01170000u;
+constexpr uint32_t kSpeedOneStillVersion = 0x01200104u;
 // From kTremorRunsOnVersion to before this one Gxx above 64 is ignored.
 constexpr uint32_t kLoudGlobalVolumeVersion = 0x01240202u;
 
@@ -152,6 +155,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.loopWaitsForOthers = firstTickKeyOff ? 1 : 0;
     p.loopBeatsBreak = modplugHabits && version < kBreakOverLoopVersion ? 1 : 0;
     p.noteSetsPortaTarget = p.loopBeatsBreak;
+    p.speedOneSlides = !oldModplug && version >= kSpeedOneSlidesVersion && version < kSpeedOneStillVersion ? 1 : 0;
     p.loudGlobalVolumeIgnored =
         olderOpenmpt(version, kLoudGlobalVolumeVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 1 : 0;
     // FT2 ramps every change over 5 ms; the reference's own defaults are

@@ -814,6 +814,24 @@ const EffectCase kCases[] = {
          for (int r = 3; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00});
          cell(b, 0, 1, {C5, 1, 0x30, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0xE, 0x2F}); cell(b, 2, 1, {0, 0, 0xF2, 0, 0});
          for (int r = 3; r < 8; ++r) cell(b, r, 1, {0, 0, 0xF0, 0, 0}); }},
+    {"pitch slides at speed 1 in an OpenMPT module from 1.17 to before 1.20.01.04 step on the row's only tick", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         b.defaultSpeed = 1;
+         b.patterns[0].rows = 48;
+         cell(b, 0, 0, {C5, 1, 0, 0, 0}); cell(b, 1, 0, {G4, 0, 0, 0x3, 0x07});
+         for (int r = 2; r < 12; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00});
+         for (int r = 12; r < 24; ++r) cell(b, r, 0, {0, 0, 0, 0x1, 0x04});
+         cell(b, 24, 0, {E4, 0, 0xF4, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0x30, 0, 0});
+         for (int r = 1; r < 24; ++r) cell(b, r, 1, {0, 0, 0, 0x2, 0x03}); }},
+    {"number beside a tone portamento takes a panning envelope frozen on its sustain back to its start, where it stays frozen", [](XmBuild& b) {
+         XmBuildInstrument panned = singleSampleInstrument(sawCycle(64, true));
+         panned.panningEnvelope.points = {{0, 32}, {5, 57}};
+         panned.panningEnvelope.flags = 3;
+         panned.panningEnvelope.sustainPoint = 1;
+         b.instruments.push_back(panned);
+         cell(b, 0, 0, {E4, 3, 0, 0, 0}); cell(b, 3, 0, {C5, 3, 0, 0x3, 0x10}); cell(b, 6, 0, {0, 0, 0, 0x3, 0x00});
+         cell(b, 0, 1, {C4, 3, 0x20, 0, 0}); cell(b, 2, 1, {G4, 3, 0, 0x5, 0x0E}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
