@@ -408,7 +408,11 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
     // slides from the target that note sets, after it.
     const bool delayedNoteNow = cell.effect == kEffectExx && (p >> 4) == kEDxNoteDelay && (p & 0x0F) == tick;
     const bool portaAfterNote = delayedNoteNow && (cell.volume >> 4) == kVolumeColumnTonePorta;
-    if (!portaAfterNote) volumeColumnLaterTick(s, c, cell.volume);
+    // The volume column's vibrato beside a tone portamento sounds on top of the slide.
+    const bool vibratoOverPorta =
+        (cell.volume >> 4) == kVolumeColumnVibrato && (cell.effect == kEffect3xx || cell.effect == kEffect5xx);
+    const bool columnLast = portaAfterNote || vibratoOverPorta;
+    if (!columnLast) volumeColumnLaterTick(s, c, cell.volume);
     switch (cell.effect) {
         case kEffect0xx: arpeggio(s, c, p, tick); break;
         case kEffect1xx: portaUp(s, c, c.portaUpSpeed << 2); break;
@@ -435,5 +439,5 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
         case kEffectTxx: tremor(c); break;
         default: break;
     }
-    if (portaAfterNote) volumeColumnLaterTick(s, c, cell.volume);
+    if (columnLast) volumeColumnLaterTick(s, c, cell.volume);
 }

@@ -24,11 +24,13 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     if (delay) takeDelayedPortaTarget(s, c, cell);
     if (tonePortaOnRow(cell)) c.portaSinceNote = 1;
     effectFirstTick(s, c, cell);
-    // A row without a vibrato sounds the plain period again.
+    // A row without a vibrato sounds the plain period again; one with a
+    // vibrato (the effect's or the volume column's) sounds it at the position
+    // reached.
     const bool vibratoEffect = cell.effect == kEffect4xx || cell.effect == kEffect6xx;
     const bool vibrato = vibratoEffect || (cell.volume >> 4) == kVolumeColumnVibrato;
     if (!vibrato || cell.effect == kEffect0xx) c.outPeriod = glissandoPeriod(s, c);
-    if (vibratoEffect) doVibrato(s, c, false);
+    if (vibrato && cell.effect != kEffect0xx) doVibrato(s, c, false);
     if (cell.effect == kEffect7xx) doTremolo(s, c, false);
     // A row without a tremolo sounds the plain volume again; what a tremor
     // left stays until a volume command sets another (as in FT2), or, where

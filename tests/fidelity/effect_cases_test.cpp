@@ -832,6 +832,12 @@ const EffectCase kCases[] = {
          b.instruments.push_back(panned);
          cell(b, 0, 0, {E4, 3, 0, 0, 0}); cell(b, 3, 0, {C5, 3, 0, 0x3, 0x10}); cell(b, 6, 0, {0, 0, 0, 0x3, 0x00});
          cell(b, 0, 1, {C4, 3, 0x20, 0, 0}); cell(b, 2, 1, {G4, 3, 0, 0x5, 0x0E}); }},
+    {"volume column's vibrato beside a tone portamento sounds on top of the slide", [](XmBuild& b) {
+         b.defaultSpeed = 12;
+         cell(b, 0, 0, {C4, 1, 0xA6, 0, 0}); cell(b, 1, 0, {G4, 0, 0, 0x3, 0x2C});
+         for (int r = 2; r < 16; ++r) cell(b, r, 0, {0, 0, 0xBF, 0x3, 0x00});
+         cell(b, 0, 1, {C5, 1, 0xA4, 0, 0}); cell(b, 1, 1, {E4, 0, 0xBC, 0x5, 0x01});
+         for (int r = 2; r < 16; ++r) cell(b, r, 1, {0, 0, 0xB0, 0x5, 0x00}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
