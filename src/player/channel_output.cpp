@@ -127,9 +127,16 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     // taken silently leaves it) silences a released note at once where the
     // instrument fades, else from the tick after the key-off once its volume
     // envelope had come to its end before the tick, as the reference plays it.
-    const bool holdsUnsetFade =
-        c.fadeoutVolume == 0 && ins && ins->fadeout == 0 && (releasedNow || !envelopeEnded);
+    const bool envelopeRuns = ins && ins->volumeEnvelope.enabled && !envelopeEnded;
+    const bool holdsUnsetFade = c.fadeoutVolume == 0 && ins && ins->fadeout == 0 && (releasedNow || envelopeRuns);
     const int32_t fade = c.fading && !holdsUnsetFade ? c.fadeoutVolume : 32768;
+    // Silenced so on a channel where no instrument has been named, the note
+    // stops: a number beside a tone portamento does not bring it back, a new
+    // note starts it.
+    if (c.fading && !holdsUnsetFade && c.fadeoutVolume == 0 && !c.instrumentTaken && c.playing && !c.out.restart) {
+        c.out.stop = 1;
+        c.playing = 0;
+    }
     const int32_t period = ins ? autoVibratoPeriod(c, *ins, c.outPeriod) : c.outPeriod;
     // The frequency table and the wrap are the song's: the step changes only with the period.
     if (period != o.stepPeriod) {

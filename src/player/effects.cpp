@@ -34,8 +34,11 @@ int32_t waveMagnitude(uint8_t position, uint8_t waveform, bool tremolo, uint8_t 
     }
 }
 
+// A channel that has sounded no note has no period to slide: it stays 0, so
+// that a tone portamento note after the slide is still taken silently.
 void portaUp(const ReplayState& s, ReplayChannel& c, int32_t amount)
 {
+    if (!c.period) return;
     c.period -= amount;
     if (c.period < 1) c.period = 1;
     c.outPeriod = glissandoPeriod(s, c);
@@ -46,6 +49,7 @@ void portaDown(const ReplayState& s, ReplayChannel& c, int32_t amount)
     // FT2 limits only the slide up; down the 16-bit period wraps. Where the
     // profile's periods wrap plainly it does not, but every 256 times 32
     // octaves it steps back by as many (the same frequency), to stay in range.
+    if (!c.period) return;
     constexpr int32_t kPlainWrapSpan = 256 * 32 * 12 * kLinearPeriodsPerSemitone;
     c.period += amount;
     if (s.profile.periodWrap != kPlainPeriodWrap) c.period &= 0xFFFF;
@@ -337,22 +341,20 @@ void doPanningSlide(const ReplayState& s, ReplayChannel& c)
 
 void doTonePorta(ReplayState& s, ReplayChannel& c)
 {
-    // FT2 slides in the direction it chose when the target was set, and clamps
-    // at the target: a period already past it (after another slide) jumps
-    // there. It turns the direction round once a rising pitch reaches the target
-    // (and a note before the target is reached chooses it afresh, see playNote).
+    // The slide heads for the target from whichever side the period lies
+    // (after another slide or a new note), and clamps there. Once a rising
+    // pitch has reached it (or where the target was the period itself), it
+    // only lets the period rise to it: a period past it jumps there.
     if (!c.portaTarget || !c.period) return;
-    if (c.portaDirection > 0) {
+    // Where a note sets the target, the slide always heads for it.
+    if (s.profile.noteSetsPortaTarget) c.portaDirection = 0;
+    if (c.portaDirection > 0 || c.period < c.portaTarget) {
         c.period += c.portaSpeed;
-        if (c.period >= c.portaTarget) {
-            c.period = c.portaTarget;
-            c.portaUnderWay = 0;
-        }
-    } else if (c.portaDirection < 0) {
+        if (c.period >= c.portaTarget) c.period = c.portaTarget;
+    } else if (c.period > c.portaTarget) {
         c.period -= c.portaSpeed;
         if (c.period <= c.portaTarget) {
             c.period = c.portaTarget;
-            c.portaUnderWay = 0;
             c.portaDirection = 1;
         }
     }
@@ -362,7 +364,10 @@ void doTonePorta(ReplayState& s, ReplayChannel& c)
 int32_t glissandoPeriod(const ReplayState& s, const ReplayChannel& c)
 {
     if (!c.glissando || !c.portaSinceNote) return c.period;
-    return roundPeriodToSemitone(linearPeriods(s), c.period, effectiveFinetune(s, c.finetune));
+    const int32_t finetune = effectiveFinetune(s, c.finetune);
+    // Where the profile says so glissando takes the semitone at or above the pitch.
+    if (s.profile.glissandoRoundsUp) return semitoneAtOrAbove(linearPeriods(s), c.period, finetune);
+    return roundPeriodToSemitone(linearPeriods(s), c.period, finetune);
 }
 
 void doVibrato(const ReplayState& s, ReplayChannel& c, bool advance)
@@ -390,10 +395,24 @@ void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance)
     if (advance) c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + c.tremoloSpeed);
 }
 
+// At speed 1, where the profile says so, the pitch slides that run on later
+// ticks (1xx, 2xx, tone portamento) take their step on the row's only tick.
+void speedOneSlides(ReplayState& s, ReplayChannel& c, const XmCell& cell)
+{
+    if ((cell.volume >> 4) == kVolumeColumnTonePorta) doTonePorta(s, c);
+    switch (cell.effect) {
+        case kEffect1xx: portaUp(s, c, c.portaUpSpeed << 2); break;
+        case kEffect2xx: portaDown(s, c, c.portaDownSpeed << 2); break;
+        case kEffect3xx: case kEffect5xx: doTonePorta(s, c); break;
+        default: break;
+    }
+}
+
 void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
 {
     const uint8_t p = cell.parameter;
     takeMemories(c, cell);
+    if (s.profile.speedOneSlides && s.speed == 1) speedOneSlides(s, c, cell);
     switch (cell.effect) {
         case kEffect8xx: setChannelPanning(c, p); break;
         case kEffectBxx:
@@ -444,7 +463,10 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
     const bool delayedPorta = delayRow && (cell.volume >> 4) == kVolumeColumnTonePorta;
     const bool portaAfterNote = delayedPorta && !s.profile.delayedNoteIgnoresPorta && tick >= (p & 0x0F);
     const bool portaSkipped = delayedPorta && (s.profile.delayedNoteIgnoresPorta ? tick == (p & 0x0F) : !portaAfterNote);
-    if (!portaAfterNote && !portaSkipped) volumeColumnLaterTick(s, c, cell.volume);
+    // The volume column's vibrato beside a tone portamento sounds on top of the slide.
+    const bool vibratoOverPorta =
+        (cell.volume >> 4) == kVolumeColumnVibrato && (cell.effect == kEffect3xx || cell.effect == kEffect5xx);
+    if (!portaAfterNote && !portaSkipped && !vibratoOverPorta) volumeColumnLaterTick(s, c, cell.volume);
     switch (cell.effect) {
         case kEffect0xx: arpeggio(s, c, p, tick); break;
         case kEffect1xx: portaUp(s, c, c.portaUpSpeed << 2); break;
@@ -475,5 +497,5 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
             break;
         default: break;
     }
-    if (portaAfterNote) volumeColumnLaterTick(s, c, cell.volume);
+    if (columnLast) volumeColumnLaterTick(s, c, cell.volume);
 }

@@ -722,6 +722,37 @@ void takePortaNote(MixVoice& voice)
     }
 }
 
+void swapVoiceSample(MixVoice& voice, const XmSample& sample)
+{
+    if (!voice.data || voice.releasing || !sample.data || sample.length <= 0) return;
+    const uint64_t fraction = voice.position & 0xFFFFFFFFu;
+    int64_t frame = voiceSampleFrame(voice);
+    voice.data = sample.data;
+    voice.length = sample.length;
+    voice.loopType = sample.loopLength > 0 ? sample.loopType : static_cast<uint8_t>(kXmNoLoop);
+    voice.loopStart = sample.loopStart;
+    voice.loopLength = sample.loopLength;
+    // Past the new sample's loop end the voice goes on from the loop start;
+    // past an unlooped end it starts again.
+    const int64_t end = voice.loopType != kXmNoLoop ? voice.loopStart + voice.loopLength : voice.length;
+    if (frame >= end) {
+        voice.position = static_cast<uint64_t>(voice.loopType != kXmNoLoop ? voice.loopStart : 0) << 32;
+        return;
+    }
+    voice.position = (static_cast<uint64_t>(frame) << 32) | fraction;
+}
+
+void resumeVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
+{
+    if (voice.data || voice.releasing || !sample.data || sample.length <= 0) return;
+    voice.data = sample.data;
+    voice.length = sample.length;
+    voice.loopType = sample.loopLength > 0 ? sample.loopType : static_cast<uint8_t>(kXmNoLoop);
+    voice.loopStart = sample.loopStart;
+    voice.loopLength = sample.loopLength;
+    voice.position = static_cast<uint64_t>(offset < 0 ? 0 : offset) << 32;
+}
+
 void seekVoice(MixVoice& voice, int32_t offset)
 {
     if (!voice.data || offset < 0) return;

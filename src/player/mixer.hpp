@@ -93,6 +93,13 @@ void setVoiceStep(MixVoice& voice, uint64_t step);
 // after passing below the sample's first frame, it runs forwards from a frame
 // before the reflected position (reading the loop mirrored below its start).
 void takePortaNote(MixVoice& voice);
+// The sounding voice plays on in another sample from the frame it has
+// reached (past that sample's loop end from its loop start, past an
+// unlooped end from its start).
+void swapVoiceSample(MixVoice& voice, const XmSample& sample);
+// A voice that ran out of sample plays the sample again from frame `offset`
+// at the gains (and ramp) it had, with no rise from silence.
+void resumeVoice(MixVoice& voice, const XmSample& sample, int32_t offset);
 // Moves a playing voice to the sample's frame `offset`, its gains and ramps
 // as they are; at or past the loop's end (the sample's, unlooped) the voice
 // ends there, its last level decaying as when a sample runs out.

@@ -97,9 +97,10 @@ int32_t soundingNote(int32_t note, const XmSample& sample)
 }
 
 // A note (not a portamento target) starts: returns false when the note falls
-// outside FT2's range with the sample's relative note and is ignored. With
-// keepFinetune the channel's finetune stays, not the sample's.
-bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell, bool keepFinetune = false)
+// outside FT2's range with the sample's relative note and is ignored. A tone
+// portamento note played as a note (portaNote) keeps the channel's finetune
+// and its vibrato position.
+bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell, bool portaNote = false)
 {
     // After a note on an instrument that holds no sample for it, notes without
     // a number play nothing, whatever was named alone (or beside a key-off)
@@ -143,18 +144,19 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
         stopVoice(c);
         return true;
     }
-    if (!keepFinetune) c.finetune = sample->finetune;
+    if (!portaNote) c.finetune = sample->finetune;
     if (cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune)
         c.finetune = ((cell.parameter & 0xF) << 4) - 128;
     c.period = notePeriod(linearPeriods(s), soundingNote(note, *sample), effectiveFinetune(s, c.finetune));
     c.outPeriod = c.period;
     c.portaSinceNote = 0;
+    if (s.profile.noteSetsPortaTarget) c.portaTarget = c.period;
     int32_t offset = 0;
     if (cell.effect == kEffect9xx) {
         if (cell.parameter) c.sampleOffset = cell.parameter;
         offset = c.sampleOffset * 256;
     }
-    if (!(c.vibratoWaveform & 4)) c.vibratoPosition = 0;
+    if (!(c.vibratoWaveform & 4) && !portaNote) c.vibratoPosition = 0;
     if (!(c.tremoloWaveform & 4)) c.tremoloPosition = 0;
     // The retrigger count runs on across a note (multiRetrigFirstTick restarts it).
     restartVoice(c, offset, s.profile.offsetPastLoopPlays);
@@ -170,9 +172,16 @@ void setPortaTarget(ReplayState& s, ReplayChannel& c, int32_t note)
     // The target is the channel's note from now on: a note delay without a
     // note plays it again.
     c.note = note;
-    c.portaDirection = c.portaTarget > c.period ? 1 : (c.portaTarget < c.period ? -1 : 0);
-    c.portaUnderWay = 1;
+    c.portaDirection = c.portaTarget == c.period ? 1 : 0;
     c.out.portaNote = 1;
+}
+
+// The sample the instrument's keymap gives the note (null: none).
+const XmSample* keyedSample(const XmInstrument* instrument, int32_t note)
+{
+    if (!instrument || instrument->sampleCount < 1 || instrument->sampleForNote[note - 1] >= instrument->sampleCount)
+        return nullptr;
+    return &instrument->samples[instrument->sampleForNote[note - 1]];
 }
 
 // A tone portamento note on a channel that has sounded none: the channel takes
@@ -215,9 +224,11 @@ void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell
     if (!c.sample) c.note = 0;
 }
 
-// A tone portamento with an instrument number where the profile says so:
-// the note's sample in another instrument takes over (from its start) at the
-// period reached, and the portamento goes on to the new note from there. In
+// A tone portamento with an instrument number where the profile says so (or
+// after another instrument was named alone): the note's sample in another
+// instrument takes over where a voice still sounds, from the frame the old
+// one had reached, at the period reached, and the portamento goes on to the
+// new note from there. In
 // the instrument sounding, the sample sounding plays on, and the one the
 // keymap gives the note only lends its volume and panning: returned for the
 // number to set.
@@ -230,7 +241,10 @@ const XmSample* portaOntoSample(ReplayState& s, ReplayChannel& c, int32_t note)
         c.instrument = instrument;
         c.sample = keyed;
         c.finetune = c.sample->finetune;
-        restartVoice(c, 0);
+        if (!c.voiceEnded && c.playing) {
+            c.out.swap = 1;
+            c.out.sample = c.sample;
+        }
     }
     setPortaTarget(s, c, note);
     return instrument == c.instrument ? keyed : nullptr;
@@ -273,16 +287,10 @@ void restartOutOfRange(ReplayState& s, ReplayChannel& c, int32_t note)
 void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell,
               bool keepFinetune, bool delayed)
 {
-    const bool underWay = c.portaTarget && c.portaUnderWay;
     if (!triggerNote(s, c, note, cell, keepFinetune)) {
         if (delayed) restartOutOfRange(s, c, note);
         return;
     }
-    // A note while a tone portamento is still on its way turns the slide
-    // towards the target from the new note, as the reference plays it; once
-    // the target was reached the direction stays (a note past it then jumps
-    // back to it on the next slide).
-    if (underWay) c.portaDirection = c.portaTarget > c.period ? 1 : (c.portaTarget < c.period ? -1 : 0);
     // The first note after an instrument named on an empty channel sounds
     // with the defaults of the sample it plays (which the keymap may pick
     // otherwise than the named instrument's first key).
@@ -304,7 +312,7 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
 
 // With a key-off the instrument only sets volume and panning; otherwise (a
 // note, a portamento target or a lone number) it restarts the envelopes.
-void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSample* defaults, bool silentTake)
+void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSample* defaults, bool besidePorta)
 {
     // Where the profile says so, a number beside a key-off sets neither
     // volume nor panning, and one alone no panning.
@@ -313,13 +321,14 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     resetVolumes(s, c, volume, volume && (note || s.profile.numberSetsPanning), defaults);
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
-    // Beside a tone portamento note taken silently the number restarts the
-    // envelopes but leaves the fadeout volume: on a channel where nothing
-    // else named an instrument, a key-off then silences the note (from the
-    // tick after it) until a number brings the volume back.
+    // Beside a tone portamento note the number names no instrument: on a
+    // channel where nothing else has named one it restarts the envelopes but
+    // leaves the fadeout volume, never set, so that a key-off silences the
+    // note (from the tick after it) and stops it (updateOutput).
+    const bool namesNothing = besidePorta && !c.instrumentTaken;
     const int32_t fadeoutVolume = c.fadeoutVolume;
     if (note != kXmKeyOff) startInstrument(s, c);
-    if (silentTake) c.fadeoutVolume = fadeoutVolume;
+    if (namesNothing) c.fadeoutVolume = fadeoutVolume;
     // Beside a key-off the number comes due with the next note, as a lone one
     // does. On a channel where only numbers beside key-offs have named an
     // instrument, it brings no volume back: the key-off silences the note
@@ -328,15 +337,14 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
         c.loneNumberPending = 1;
         if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote) stopVoice(c);
         else if (!c.instrumentTaken) setChannelVolume(c, 0);
-    } else if (!silentTake) {
+    } else if (!besidePorta) {
         c.instrumentTaken = 1;
     }
-    // A lone number takes a frozen panning envelope back to its start, where
-    // it stays frozen; only a note with a number sets it going again.
-    if (!note) {
-        c.panningEnvelope.frozen = panningFrozen;
-        c.loneNumberPending = 1;
-    }
+    // A lone number (or one beside a tone portamento) takes a frozen panning
+    // envelope back to its start, where it stays frozen; only a note played
+    // with a number sets it going again.
+    if (!note || besidePorta) c.panningEnvelope.frozen = panningFrozen;
+    if (!note) c.loneNumberPending = 1;
     // Where the profile says so a lone number leaves the key released (its
     // fadeout stopped all the same); in FT2 it presses it again.
     if (!note && s.profile.loneInstrumentKeepsKeyOff) c.keyOff = released;
@@ -350,7 +358,8 @@ void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
     // Only a key still held lets go a tick late; a second key-off changes nothing.
     if (!c.keyOff) c.keyOffLate = 1;
     c.keyOff = 1;
-    c.fading = 1;
+    // On a channel that holds no sample yet nothing starts to fade.
+    if (c.sample) c.fading = 1;
     // Without a volume envelope a key-off mutes the note at once.
     if (mute && !envelope) setChannelVolume(c, 0);
 }
@@ -434,7 +443,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     const bool numberFirst = replayed && instrument;
     if (numberFirst) applyInstrument(s, c, note, nullptr, false);
     const XmSample* defaults = nullptr;  // whose volume and panning a number sets, if not the sample sounding's
-    bool silentTake = false;
+    bool besidePorta = false;
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
@@ -452,22 +461,35 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         const bool plainNote = replayed || (delayed && s.profile.delayedNoteIgnoresPorta) ||
                                (silentChannel && (delayed || !s.profile.silentPortaNote));
         if (tonePortaOnRow(cell) && !plainNote) {
-            silentTake = silentChannel;
+            besidePorta = true;
             if (silentChannel) takeSilentNote(s, c, note, cell);
-            else if (instrument && !s.profile.portaKeepsSample) defaults = portaOntoSample(s, c, note);
+            else if (!s.profile.portaKeepsSample && (instrument || instrumentFor(s, c.instrumentNumber) != c.instrument))
+                defaults = portaOntoSample(s, c, note);
             else setPortaTarget(s, c, note);
-            // Where the profile says so, a sample that has run out (or a
-            // stopped note) starts again at the period reached and slides on.
-            const bool stopped = c.voiceEnded || !c.playing;
-            if (!silentChannel && s.profile.portaRestartsEndedNote && stopped && !c.out.restart) restartVoice(c, 0);
+            // A sample that ran out during the last tick plays again from its
+            // start (the one the keymap gives the new note) at the period
+            // reached and slides on; beside a number only where the keymap
+            // gives another sample. Where the profile says so one that ran
+            // out at any time (or a stopped note) starts again.
+            if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing)) {
+                restartVoice(c, 0);
+            } else if (!silentChannel && !c.out.restart && c.voiceRanOut && c.sample &&
+                       (!instrument || keyedSample(c.instrument, note) != c.sample)) {
+                if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
+                c.out.resume = 1;
+                c.out.sample = c.sample;
+                c.out.offset = 0;
+                c.playing = 1;
+            }
         } else {
             // A tone portamento note played as a note (where the profile plays
-            // it on a channel that has sounded none) keeps the channel's finetune.
+            // it on a channel that has sounded none) keeps the channel's
+            // finetune and vibrato position.
             const bool portaNote = tonePortaOnRow(cell) && !replayed && !delayed;
             playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote, delayed);
         }
     }
-    if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note, defaults, silentTake);
+    if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note, defaults, besidePorta);
     else if ((numberless && s.profile.delayReplaysNote) || replayed) restartEnvelopes(c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the

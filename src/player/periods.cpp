@@ -131,6 +131,20 @@ int32_t periodPlusSemitones(bool linear, int32_t period, int32_t semitones, int3
     return note > 96 ? notePeriod(false, 96, 0) : notePeriod(false, note, finetune);
 }
 
+int32_t semitoneAtOrAbove(bool linear, int32_t period, int32_t finetune)
+{
+    if (period <= 0) return period;
+    int32_t note = 0;
+    if (linear) {
+        const int32_t below = 7680 - finetune / 2 - period;
+        note = below <= 0 ? 0 : (below + kLinearPeriodsPerSemitone - 1) / kLinearPeriodsPerSemitone;
+    } else {
+        while (note + 1 < kNoteCountWithTranspose && notePeriod(false, note, finetune) > period) ++note;
+    }
+    if (note > kNoteCountWithTranspose - 1) note = kNoteCountWithTranspose - 1;
+    return notePeriod(linear, note, finetune);
+}
+
 int32_t roundPeriodToSemitone(bool linear, int32_t period, int32_t finetune)
 {
     if (period <= 0) return period;

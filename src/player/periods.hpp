@@ -39,3 +39,6 @@ int32_t periodPlusSemitones(bool linear, int32_t period, int32_t semitones, int3
 // The period of the semitone nearest `period` for this finetune (glissando,
 // arpeggio); a period exactly half way goes to the lower semitone.
 int32_t roundPeriodToSemitone(bool linear, int32_t period, int32_t finetune);
+// The period of the semitone at or above the pitch of `period` (the nearest
+// note whose period is not longer) for this finetune.
+int32_t semitoneAtOrAbove(bool linear, int32_t period, int32_t finetune);

@@ -56,8 +56,11 @@ constexpr uint32_t kHardLeftSlideVersion = 0x01180100u;
 // pattern (before it, back to old ModPlug's habits).
 constexpr uint32_t kLoopRowCarryVersion = 0x01180201u;
 // From this version on a jump or break on the row of a pattern loop's jump
-// back plays as in FT2.
+// back plays as in FT2, and a note no longer sets the tone portamento's target.
 constexpr uint32_t kBreakOverLoopVersion = 0x01200069u;
+// From this version to before the next pitch slides step at speed 1 too.
+constexpr uint32_t kSpeedOneSlidesVersion = 0x01170000u;
+constexpr uint32_t kSpeedOneStillVersion = 0x01200104u;
 // From kTremorRunsOnVersion to before this one Gxx above 64 is ignored.
 constexpr uint32_t kLoudGlobalVolumeVersion = 0x01240202u;
 
@@ -137,6 +140,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.panLaw = ft2 || (version != 0 && !earlyOpenmpt) ? kSquareRootPanLaw : kLinearPanLaw;
     p.periodWrap = olderOpenmpt(version, kPeriodWrapVersion) ? kPlainPeriodWrap : kShiftedPeriodWrap;
     p.fullFinetune = earlyOpenmpt ? 1 : 0;
+    p.glissandoRoundsUp = earlyOpenmpt ? 1 : 0;
     p.loneInstrumentKeepsKeyOff = olderOpenmpt(version, kKeyOffFadeVersion) && !song.songProperties ? 1 : 0;
     p.lateTurn = olderOpenmpt(version, kExactTurnVersion) ? 1 : 0;
     p.clampNoteRange = olderOpenmpt(version, kNoteRangeVersion) ? 1 : 0;
@@ -169,6 +173,8 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.offsetPastLoopPlays = firstTickKeyOff ? 1 : 0;
     p.loopBeatsBreak = modplugHabits && version < kBreakOverLoopVersion ? 1 : 0;
     p.countedTremor = p.tremorMuteLasts ? 0 : 1;
+    p.noteSetsPortaTarget = p.loopBeatsBreak;
+    p.speedOneSlides = !oldModplug && version >= kSpeedOneSlidesVersion && version < kSpeedOneStillVersion ? 1 : 0;
     p.loudGlobalVolumeIgnored =
         olderOpenmpt(version, kLoudGlobalVolumeVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 1 : 0;
     // FT2 ramps every change over 5 ms; the reference's own defaults are

@@ -49,6 +49,13 @@ struct PlaybackProfile {
     uint8_t silentPortaNote;            // a tone portamento note on a channel that has sounded none
                                         // stays silent, as in FT2 (not where Kxx keys off on the first
                                         // tick: it plays, keeping the channel's finetune)
+    uint8_t glissandoRoundsUp;          // glissando sounds the semitone at or above the pitch (OpenMPT before
+                                        // 1.22.07.19), not the nearest as FT2 does
+    uint8_t noteSetsPortaTarget;        // a note sets the tone portamento's target to its own period, and the
+                                        // portamento slides towards it from either side (old ModPlug, OpenMPT
+                                        // 1.17.02.46 to before 1.20.00.69)
+    uint8_t speedOneSlides;             // at speed 1 pitch slides and tone portamento step on the row's only
+                                        // tick (OpenMPT 1.17.00.00 to before 1.20.01.04, not old ModPlug)
     uint8_t portaRestartsEndedNote;     // a tone portamento note onto a sample that has run out starts it
                                         // again at the period reached (where Kxx keys off on the first tick)
     uint8_t numberSetsPanning;          // an instrument number without a note sets its sample's panning, as in

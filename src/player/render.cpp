@@ -15,6 +15,7 @@ struct Playback {
     ReplayState replay;  // its profile gives the ramps and the ping-pong turn
     // Two voices per channel: the sounding note and the one fading out under it.
     MixVoice voices[2 * kXmMaxChannels];
+    uint8_t sounding[kXmMaxChannels];  // the channel's voice played its sample (not released) as the tick began
     int32_t framesLeftInTick;
     int32_t accumulator[2 * kChunkFrames];
     uint8_t visitedRows[kVisitedRowBytes];
@@ -47,6 +48,8 @@ void applyRequests(Playback& p, int32_t tickFrames)
         }
         if (r.portaNote && !r.restart) takePortaNote(main);
         if (r.seek && !r.restart) seekVoice(main, r.offset);
+        if (r.resume && !r.restart && r.sample) resumeVoice(main, *r.sample, r.offset);
+        if (r.swap && !r.restart && r.sample) swapVoiceSample(main, *r.sample);
         if (r.stop) releaseVoice(main, down);
         // Set volumes, new notes, and any change into or out of silence (a
         // tremolo or slide reaching 0, or leaving it) ramp fast; other slides
@@ -58,6 +61,8 @@ void applyRequests(Playback& p, int32_t tickFrames)
         r.restart = 0;
         r.seek = 0;
         r.portaNote = 0;
+        r.resume = 0;
+        r.swap = 0;
         r.stop = 0;
         setVoiceStep(main, r.step);
         // A change of the global volume ramps at the reference's quick ramps;
@@ -105,10 +110,13 @@ int32_t renderFrames(Playback& p, int16_t* interleaved, int32_t frameCount)
                 p.replay.channels[i].voiceEnded = voiceActive(main) ? 0 : 1;
                 p.replay.channels[i].sampleRunning = voiceActive(main) && !main.releasing ? 1 : 0;
                 p.replay.channels[i].sampleRanOut = main.ranOut;
+                p.replay.channels[i].voiceRanOut = p.sounding[i] && !voiceActive(main) ? 1 : 0;
             }
             advanceTick(p.replay);
             p.framesLeftInTick = samplesPerTick(p.replay.tempo);
             applyRequests(p, p.framesLeftInTick);
+            for (int32_t i = 0; i < p.replay.song->channelCount; ++i)
+                p.sounding[i] = voiceActive(p.voices[2 * i]) && !p.voices[2 * i].releasing ? 1 : 0;
         }
         int32_t n = frameCount - written;
         if (n > p.framesLeftInTick) n = p.framesLeftInTick;

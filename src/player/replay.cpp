@@ -23,7 +23,9 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     if (!delay) processNote(s, c, cell, false);
     if (tonePortaOnRow(cell)) c.portaSinceNote = 1;
     effectFirstTick(s, c, cell);
-    // A row without a vibrato sounds the plain period again.
+    // A row without a vibrato sounds the plain period again; one with a
+    // vibrato (the effect's or the volume column's) sounds it at the position
+    // reached.
     const bool vibratoEffect = cell.effect == kEffect4xx || cell.effect == kEffect6xx;
     const uint8_t column = cell.volume >> 4;
     const bool vibrato = vibratoEffect || column == kVolumeColumnVibrato ||

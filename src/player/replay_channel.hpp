@@ -20,6 +20,8 @@ struct VoiceRequest {
     uint8_t restart;          // start `sample` from frame `offset` (the old note fades out)
     uint8_t stop;             // fade the voice out
     uint8_t seek;             // move the sounding voice to frame `offset`, without a new start
+    uint8_t resume;           // a voice that ran out of sample plays `sample` again from `offset`, at its gains
+    uint8_t swap;             // the sounding voice plays on in `sample` from the frame it has reached
     const XmSample* sample;
     int32_t offset;
     uint64_t step;            // 32.32
@@ -44,7 +46,7 @@ struct ReplayChannel {
     uint8_t voiceEnded;             // the voice has run out of sample (the renderer tells it before each tick)
     uint8_t sampleRunning;          // the mixer still plays the channel's sample (noted before each tick)
     uint8_t sampleRanOut;           // the mixer played the sample to its end (told before each tick)
-    uint8_t portaUnderWay;          // a tone portamento's target is set and not reached yet
+    uint8_t voiceRanOut;            // the voice ran out of sample during the last tick (told before each tick)
     uint8_t loneNumberPending;      // an instrument was named alone or beside a key-off since the last note
     uint8_t instrumentTaken;        // a note with a number or a lone number has named an instrument here
     uint8_t emptyInstrumentNote;    // the last note with a number found no sample: notes without one stay silent
@@ -55,7 +57,8 @@ struct ReplayChannel {
     int32_t outPeriod;              // period with vibrato and arpeggio
     int32_t portaTarget;
     int32_t portaSpeed;
-    int32_t portaDirection;         // +1 period rises to the target, -1 falls, 0 there
+    int32_t portaDirection;         // 1: the slide only lets the period rise to the target (one past it jumps
+                                    // there), 0: it heads for the target from either side
     int32_t volume;                 // 0..64
     int32_t outVolume;              // with tremolo and tremor
     int32_t panning;                // 0..255

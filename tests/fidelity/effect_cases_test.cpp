@@ -970,6 +970,100 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C5, 3, 0, 0x3, 0x00}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0});
          cell(b, 5, 0, {E4, 0, 0, 0, 0}); cell(b, 8, 0, {G4, 3, 0, 0, 0});
          cell(b, 0, 1, {E4, 4, 0, 0, 0}); cell(b, 1, 1, {C5, 1, 0x30, 0x3, 0x00}); cell(b, 3, 1, {G4, 0, 0, 0, 0}); }},
+    {"tone portamento note without a number onto a sample that ran out during the last tick plays the keymap's sample for it from its start", [](XmBuild& b) {
+         // The sample runs out early in the third tick after E-6 starts; the
+         // portamento comes on the fourth, its note keyed to a square. With a
+         // number beside it, a note keyed to the same sample stays silent
+         // (channel 1).
+         b.defaultSpeed = 2;
+         XmBuildSample saws = sawCycle(64, true);
+         saws.loopType = 0; saws.loopLength = 0;
+         const std::vector<int16_t> cycle = saws.data16;
+         while (saws.data16.size() < 2800) saws.data16.insert(saws.data16.end(), cycle.begin(), cycle.end());
+         XmBuildSample squares = squareCycle(64, true);
+         squares.loopType = 0; squares.loopLength = 0;
+         const std::vector<int16_t> square = squares.data16;
+         while (squares.data16.size() < 2800) squares.data16.insert(squares.data16.end(), square.begin(), square.end());
+         XmBuildInstrument keyed = singleSampleInstrument(saws);
+         keyed.samples.push_back(squares);
+         keyed.sampleForNote[C4 - 1] = 1;
+         b.instruments.push_back(keyed);
+         cell(b, 0, 0, {77, 3, 0, 0, 0}); cell(b, 2, 0, {C4, 0, 0, 0x3, 0x04});
+         cell(b, 0, 1, {77, 3, 0, 0, 0}); cell(b, 2, 1, {C5, 3, 0, 0x3, 0x04}); }},
+    {"tone portamento in an OpenMPT module before 1.19 after another instrument was named alone takes that one's sample, which starts only where a voice still sounds", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.18.00.00";
+         b.instruments.push_back(singleSampleInstrument(noiseSample(300)));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {0, 2, 0, 0, 0}); cell(b, 4, 0, {E4, 0, 0, 0x3, 0x08});
+         cell(b, 0, 1, {C4, 3, 0x30, 0, 0}); cell(b, 4, 1, {E4, 1, 0, 0x3, 0x08}); cell(b, 8, 1, {C4, 0, 0, 0x3, 0x08}); }},
+    {"pitch slides on a channel that has sounded no note leave it without a period: a tone portamento note after them is still taken silently", [](XmBuild& b) {
+         cell(b, 0, 0, {0, 1, 0, 0x2, 0x03}); cell(b, 1, 0, {C5, 0, 0, 0x3, 0x35}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x93});
+         cell(b, 0, 1, {0, 1, 0, 0xE, 0x14}); cell(b, 1, 1, {C4, 0, 0, 0x3, 0x10}); cell(b, 3, 1, {0, 0, 0, 0xE, 0x92}); }},
+    {"tone portamento note played on a silent channel in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 keeps the vibrato's position", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {0, 0, 0, 0x4, 0x78}); cell(b, 1, 0, {C4, 1, 0, 0x3, 0x31});
+         for (int r = 2; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x4, 0x00}); }},
+    {"key-off where only tone portamento notes named an instrument stops the note: a number beside a portamento does not bring it back", [](XmBuild& b) {
+         cell(b, 0, 0, {C5, 1, 0, 0x3, 0x2F}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0x14, 0x03});
+         cell(b, 4, 0, {E4, 1, 0, 0x3, 0x2F}); cell(b, 8, 0, {C4, 0, 0, 0, 0}); cell(b, 10, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 11, 0, {G4, 1, 0, 0x3, 0x10}); }},
+    {"glissando in an OpenMPT module before 1.22.07.19 sounds the semitone at or above the pitch reached", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         b.instruments.push_back(singleSampleInstrument(sawCycle(4, true)));
+         cell(b, 0, 0, {6, 3, 0, 0xE, 0x31}); cell(b, 1, 0, {25, 0, 0, 0x3, 0x13});
+         for (int r = 2; r < 6; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00});
+         cell(b, 0, 1, {C4, 1, 0x30, 0xE, 0x31}); cell(b, 1, 1, {C3, 0, 0, 0x3, 0x0B});
+         for (int r = 2; r < 8; ++r) cell(b, r, 1, {0, 0, 0, 0x3, 0x00}); }},
+    {"tone portamento onto another instrument in an OpenMPT module before 1.19 plays its sample on from the frame the old one had reached", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.18.00.00";
+         // Channel 1: past the end of the shorter sample it starts from its start.
+         b.instruments.push_back(singleSampleInstrument(noiseSample(4000)));
+         b.instruments.push_back(singleSampleInstrument(noiseSample(600)));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 3, 0, {C4, 3, 0, 0x3, 0x04}); cell(b, 5, 0, {E4, 0, 0, 0x3, 0x04});
+         cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 3, 1, {E4, 4, 0, 0x3, 0x04}); }},
+    {"volume column's slides leave their speed in the volume slide's memory", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x30, 0xA, 0x04}); cell(b, 1, 0, {0, 0, 0x72, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00});
+         cell(b, 3, 0, {0, 0, 0x63, 0, 0}); cell(b, 4, 0, {0, 0, 0, 0x5, 0x00}); cell(b, 5, 0, {0, 0, 0x82, 0x6, 0x00});
+         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); cell(b, 1, 1, {0, 0, 0x75, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0x6, 0x00}); }},
+    {"tone portamento heads for its target from either side, until a rising pitch has reached it: then a period past it jumps there", [](XmBuild& b) {
+         // Channel 0: a slide and a new note take the period past the target
+         // before it is reached. Channel 1: the target reached from below in
+         // pitch, a lower note jumps back to it.
+         cell(b, 0, 0, {C5, 1, 0, 0, 0}); cell(b, 1, 0, {G4, 0, 0, 0x3, 0x02}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x40});
+         cell(b, 3, 0, {0, 0, 0, 0x3, 0x02}); cell(b, 5, 0, {C3, 0, 0, 0, 0});
+         for (int r = 6; r < 12; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00});
+         cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 1, 1, {G4, 0, 0, 0x3, 0x20}); cell(b, 3, 1, {C3, 0, 0, 0, 0});
+         for (int r = 4; r < 12; ++r) cell(b, r, 1, {0, 0, 0, 0x3, 0x02}); }},
+    {"note in an OpenMPT module from 1.17.02.46 to before 1.20.00.69 sets the tone portamento's target to its own period", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         cell(b, 0, 0, {E4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x04}); cell(b, 2, 0, {0, 0, 0, 0x3, 0x04});
+         for (int r = 3; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00});
+         cell(b, 0, 1, {C5, 1, 0x30, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0xE, 0x2F}); cell(b, 2, 1, {0, 0, 0xF2, 0, 0});
+         for (int r = 3; r < 8; ++r) cell(b, r, 1, {0, 0, 0xF0, 0, 0}); }},
+    {"pitch slides at speed 1 in an OpenMPT module from 1.17 to before 1.20.01.04 step on the row's only tick", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         b.defaultSpeed = 1;
+         b.patterns[0].rows = 48;
+         cell(b, 0, 0, {C5, 1, 0, 0, 0}); cell(b, 1, 0, {G4, 0, 0, 0x3, 0x07});
+         for (int r = 2; r < 12; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00});
+         for (int r = 12; r < 24; ++r) cell(b, r, 0, {0, 0, 0, 0x1, 0x04});
+         cell(b, 24, 0, {E4, 0, 0xF4, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0x30, 0, 0});
+         for (int r = 1; r < 24; ++r) cell(b, r, 1, {0, 0, 0, 0x2, 0x03}); }},
+    {"number beside a tone portamento takes a panning envelope frozen on its sustain back to its start, where it stays frozen", [](XmBuild& b) {
+         XmBuildInstrument panned = singleSampleInstrument(sawCycle(64, true));
+         panned.panningEnvelope.points = {{0, 32}, {5, 57}};
+         panned.panningEnvelope.flags = 3;
+         panned.panningEnvelope.sustainPoint = 1;
+         b.instruments.push_back(panned);
+         cell(b, 0, 0, {E4, 3, 0, 0, 0}); cell(b, 3, 0, {C5, 3, 0, 0x3, 0x10}); cell(b, 6, 0, {0, 0, 0, 0x3, 0x00});
+         cell(b, 0, 1, {C4, 3, 0x20, 0, 0}); cell(b, 2, 1, {G4, 3, 0, 0x5, 0x0E}); }},
+    {"volume column's vibrato beside a tone portamento sounds on top of the slide", [](XmBuild& b) {
+         b.defaultSpeed = 12;
+         cell(b, 0, 0, {C4, 1, 0xA6, 0, 0}); cell(b, 1, 0, {G4, 0, 0, 0x3, 0x2C});
+         for (int r = 2; r < 16; ++r) cell(b, r, 0, {0, 0, 0xBF, 0x3, 0x00});
+         cell(b, 0, 1, {C5, 1, 0xA4, 0, 0}); cell(b, 1, 1, {E4, 0, 0xBC, 0x5, 0x01});
+         for (int r = 2; r < 16; ++r) cell(b, r, 1, {0, 0, 0xB0, 0x5, 0x00}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
