@@ -497,5 +497,5 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
             break;
         default: break;
     }
-    if (columnLast) volumeColumnLaterTick(s, c, cell.volume);
+    if (portaAfterNote || vibratoOverPorta) volumeColumnLaterTick(s, c, cell.volume);
 }

@@ -21,10 +21,6 @@ void volumeColumnFirstTick(const ReplayState& s, ReplayChannel& c, uint8_t v)
         case 0x5:
             if (v <= 0x50) setChannelVolume(c, 64);
             break;
-        // The plain slides, which run on later ticks, leave their speed in
-        // the volume slide's memory (Axy, 5xy, 6xy), as the reference plays it.
-        case kVolumeColumnSlideDown: if (low) c.volumeSlideSpeed = low; break;
-        case kVolumeColumnSlideUp: if (low) c.volumeSlideSpeed = static_cast<uint8_t>(low << 4); break;
         case kVolumeColumnFineDown: slideChannelVolume(c, -low); break;
         case kVolumeColumnFineUp: slideChannelVolume(c, low); break;
         // The reference keeps a plain slide's speed as the effect column's
