@@ -59,18 +59,21 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
 }
 
 // Moves the fadeout and both envelopes on a tick: the envelope's volume
-// (0..64) and the panning it leaves.
+// (0..256) and the panning it leaves.
 int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrument& ins, int32_t& panning)
 {
-    int32_t envelopeVolume = 64;
+    int32_t envelopeVolume = 256;
     if (c.fading) {
         const int32_t before = c.fadeoutVolume;
         c.fadeoutVolume -= ins.fadeout;
         if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;
         // A note that fades out to nothing while it sounds stops: an
         // instrument number alone does not bring it back (a retrigger or a
-        // new note does). One a key-off had muted by then plays on silently.
-        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !c.out.restart && c.volume > 0) {
+        // new note does). One that sounded below the reference's resolution
+        // on the tick before (a 1024th of full volume, before panning and
+        // global volume), or that a key-off had muted by then, plays on
+        // silently.
+        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !c.out.restart && c.soundedLevel > 0) {
             c.out.stop = 1;
             c.playing = 0;
         }
@@ -79,13 +82,13 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
     const bool released = c.keyOff && !c.keyOffLate;
     c.keyOffLate = 0;
     if (ins.volumeEnvelope.enabled) {
-        envelopeVolume = advanceEnvelope(c.volumeEnvelope, ins.volumeEnvelope, released);
+        envelopeVolume = envelopeVolumeLevel(advanceEnvelope(c.volumeEnvelope, ins.volumeEnvelope, released));
         // A released note whose envelope comes to rest at 0 is cut there, not
         // faded over the tick (as libopenmpt plays it).
         if (c.keyOff && c.volumeEnvelope.stopped && envelopeVolume == 0) c.volumeSet = 1;
     }
     if (ins.panningEnvelope.enabled) {
-        const int32_t e = advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released);
+        const int32_t e = envelopePanningLevel(advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released));
         // FT2's key-off moves a volume envelope resting on its sustain point
         // back a tick, so that it goes on, but not a panning envelope: one that
         // came to rest there with the key held stays for good (an Lxx only
@@ -109,7 +112,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     }
     const XmInstrument* ins = c.instrument;
     int32_t panning = c.panning;
-    const int32_t envelopeVolume = ins ? advanceEnvelopes(s, c, *ins, panning) : 64;
+    const int32_t envelopeVolume = ins ? advanceEnvelopes(s, c, *ins, panning) : 256;
     const int32_t period = ins ? autoVibratoPeriod(c, *ins, c.outPeriod) : c.outPeriod;
     // The frequency table and the wrap are the song's: the step changes only with the period.
     if (period != o.stepPeriod) {
@@ -118,8 +121,10 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     }
     // A tremor's silence outlasts volume commands until an instrument number
     // ends it (as libopenmpt plays it).
-    const double volume = (c.tremorMuted ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 64.0) *
-                          ((c.fading ? c.fadeoutVolume : 32768) / 32768.0) * (s.globalVolume / 64.0) * s.profile.mixScale;
+    const int32_t fadeout = c.fading ? c.fadeoutVolume : 32768;
+    c.soundedLevel = c.tremorMuted ? 0 : (c.outVolume * envelopeVolume * fadeout) >> 19;
+    const double volume = (c.tremorMuted ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 256.0) * (fadeout / 32768.0) *
+                          (s.globalVolume / 64.0) * s.profile.mixScale;
     voiceGain(volume, panning, static_cast<PanLaw>(s.profile.panLaw), o.gainLeft, o.gainRight);
     o.quickRamp = c.volumeSet;
     c.volumeSet = 0;

@@ -280,6 +280,20 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
     if (!note && s.profile.loneInstrumentKeepsKeyOff) c.keyOff = released;
 }
 
+// Where the profile says so, an instrument without a volume envelope fades
+// out after a key-off note only when the row sets a volume (the volume
+// column's or a Cxx, even 0), names an instrument or holds a Kxx: the muting
+// key-off alone, or beside a slide, takes no fadeout, and a volume set later
+// sounds unfaded. A Kxx on its own row fades it always.
+void holdMutedFadeout(const ReplayState& s, ReplayChannel& c, const XmCell& cell)
+{
+    const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
+    if (envelope || s.profile.fadeoutWithoutEnvelope) return;
+    const bool volumeColumnSet = cell.volume >= 0x10 && cell.volume <= 0x50;
+    const bool setsVolume = cell.instrument || volumeColumnSet || cell.effect == kEffectCxx;
+    c.fading = cell.effect == kEffectKxx || (setsVolume && !s.profile.keyOffNeverFades) ? 1 : 0;
+}
+
 }  // namespace
 
 void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
@@ -383,4 +397,9 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     const uint8_t kind = cell.volume >> 4;
     const bool fineSlide = kind == kVolumeColumnFineDown || kind == kVolumeColumnFineUp;
     if (!(delayed && fineSlide)) volumeColumnFirstTick(c, cell.volume);
+}
+
+void settleKeyOffRow(const ReplayState& s, ReplayChannel& c, const XmCell& cell)
+{
+    if (cell.note == kXmKeyOff) holdMutedFadeout(s, c, cell);
 }

@@ -16,11 +16,14 @@
 #include "player/replay.hpp"
 
 void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool delayed);
-// mute: an instrument without a volume envelope falls silent at once.
 // A tone portamento next to a note delay takes its target (and the volume
 // column's speed) on the row's first tick already, sliding from the next.
 void takeDelayedPortaTarget(ReplayState& s, ReplayChannel& c, const XmCell& cell);
+// mute: an instrument without a volume envelope falls silent at once.
 void keyOff(const ReplayState& s, ReplayChannel& c, bool mute);
+// After the first tick of a row with a key-off note (no note delay) has run
+// its effects: whether the released note fades.
+void settleKeyOffRow(const ReplayState& s, ReplayChannel& c, const XmCell& cell);
 // Restarts the sounding sample at frame 0 (E9x restarts the envelopes too; Rxy
 // lets them run on); a note taken without sounding starts at its period.
 void retrigger(ReplayState& s, ReplayChannel& c, bool restartEnvelopes);

@@ -14,8 +14,9 @@ namespace {
 constexpr uint32_t kFt2PanningVersion = 0x01220719u;
 // From this version on ping-pong loops turn on the frame the step lands on.
 constexpr uint32_t kExactTurnVersion = 0x01300054u;
-// From this version on a lone instrument number presses the key again and
-// the tremolo ramp follows the vibrato's position, as in FT2.
+// From this version on a lone instrument number presses the key again, the
+// tremolo ramp follows the vibrato's position, and an instrument without a
+// volume envelope fades out, as in FT2.
 constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
 // From this version on arpeggio counts ticks as FT2 does, a tone portamento
 // on a channel that has sounded nothing stays silent, and Rxy plays as in FT2.
@@ -30,9 +31,6 @@ constexpr uint32_t kTremorResetVersion = 0x01200111u;
 // From this version on an instrument number without a note sets the
 // panning, and one beside a key-off the volume and panning, as in FT2.
 constexpr uint32_t kNumberPanningVersion = 0x01200036u;
-// From this version on (until the one above) a key-off beside a number
-// leaves the volume of a note without a volume envelope.
-constexpr uint32_t kKeyOffNumberVolumeVersion = 0x01170302u;
 // From this version on a note the relative note takes out of range is ignored.
 constexpr uint32_t kNoteRangeVersion = 0x01200062u;
 // From this version until kTremorRunsOnVersion, and in old ModPlug's
@@ -131,18 +129,23 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.clampNoteRange = olderOpenmpt(version, kNoteRangeVersion) ? 1 : 0;
     p.panSustainSurvivesKeyOff = olderOpenmpt(version, kPanSustainVersion) ? 0 : 1;
     p.tremoloRampFollowsVibrato = olderOpenmpt(version, kKeyOffFadeVersion) ? 0 : 1;
+    p.fadeoutWithoutEnvelope = p.tremoloRampFollowsVibrato;
     p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;
     p.silentPortaNote = p.ft2Arpeggio;
     p.keyOffNumberStopsNote = p.ft2Arpeggio;
     p.numberSetsPanning = olderOpenmpt(version, kNumberPanningVersion) ? 0 : 1;
     p.keyOffNumberSetsVolume = p.numberSetsPanning;
-    p.keyOffNumberKeepsVolume = !p.numberSetsPanning && !olderOpenmpt(version, kKeyOffNumberVolumeVersion) ? 1 : 0;
+    const bool modplugHabits = version == kOldModplugVersion || version >= kFirstTickKeyOffVersion;
+    const bool firstTickKeyOff = modplugHabits && version < kTremorRunsOnVersion;
+    // Before the number sets the volume there, a key-off beside one leaves
+    // the volume of a note without a volume envelope, except in old ModPlug's
+    // habits, where it mutes the note and no fadeout follows.
+    p.keyOffNumberKeepsVolume = !p.numberSetsPanning && !firstTickKeyOff ? 1 : 0;
+    p.keyOffNeverFades = !p.fadeoutWithoutEnvelope && firstTickKeyOff ? 1 : 0;
     p.ft2MultiRetrig = p.ft2Arpeggio;
     p.instrumentResetsTremor =
         olderOpenmpt(version, kTremorResetVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 0 : 1;
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;
-    const bool modplugHabits = version == kOldModplugVersion || version >= kFirstTickKeyOffVersion;
-    const bool firstTickKeyOff = modplugHabits && version < kTremorRunsOnVersion;
     p.firstTickKeyOffEffect = firstTickKeyOff ? 1 : 0;
     p.panSlideStep = firstTickKeyOff ? 4 : 1;
     p.hardLeftPanSlide = modplugHabits && version < kHardLeftSlideVersion ? 0 : 1;

@@ -24,6 +24,7 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     if (delay) takeDelayedPortaTarget(s, c, cell);
     if (tonePortaOnRow(cell)) c.portaSinceNote = 1;
     effectFirstTick(s, c, cell);
+    if (!delay) settleKeyOffRow(s, c, cell);
     // A row without a vibrato sounds the plain period again.
     const bool vibratoEffect = cell.effect == kEffect4xx || cell.effect == kEffect6xx;
     const bool vibrato = vibratoEffect || (cell.volume >> 4) == kVolumeColumnVibrato;

@@ -51,6 +51,7 @@ struct ReplayChannel {
     uint8_t fading;                 // the fadeout runs (from a key-off until an instrument restarts)
     uint8_t keyOffLate;             // the key was released on this tick (envelopes still hold)
     int32_t fadeoutVolume;          // 0..32768
+    int32_t soundedLevel;           // the last tick's volume x envelope x fadeout, in 1024ths (0: too quiet to hear)
     EnvelopeState volumeEnvelope;
     EnvelopeState panningEnvelope;
     int32_t autoVibratoPosition;

@@ -592,10 +592,49 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 10;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 2, 0, 0, 0}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
          cell(b, 6, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"note faded below a 1024th of full volume plays on silently and comes back with an instrument number", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(96, true));
+         fading.volumeEnvelope.points = {{0, 48}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 3575;
+         b.instruments.push_back(fading);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0x14, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 3, 0, 0, 0});
+         cell(b, 0, 1, {E4, 3, 0x15, 0, 0}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 1, {0, 3, 0, 0, 0}); }},
+    {"instrument without a volume envelope in an OpenMPT module before 1.27.00.49 fades after a key-off note only where its row sets a volume, names an instrument or holds a Kxx", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
+         fade.fadeout = 3000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 14;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0x30, 0, 0});
+         cell(b, 4, 0, {C4, 3, 0, 0, 0}); cell(b, 5, 0, {kKeyOff, 0, 0, 0xC, 0x20});
+         cell(b, 6, 0, {C4, 3, 0, 0, 0}); cell(b, 7, 0, {kKeyOff, 0, 0, 0xC, 0x00}); cell(b, 8, 0, {0, 0, 0x30, 0, 0});
+         cell(b, 9, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {kKeyOff, 0, 0x92, 0, 0}); cell(b, 11, 0, {0, 0, 0x30, 0, 0});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 3, 1, {G4, 0, 0, 0, 0});
+         cell(b, 4, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 1, {0, 0, 0x30, 0, 0});
+         cell(b, 6, 1, {E4, 3, 0, 0, 0}); cell(b, 7, 1, {0, 0, 0, 0x14, 0x00}); cell(b, 8, 1, {0, 0, 0x30, 0, 0});
+         cell(b, 9, 1, {E4, 3, 0, 0, 0}); cell(b, 10, 1, {0, 0, 0, 0x14, 0x02}); cell(b, 12, 1, {0, 0, 0x30, 0, 0}); }},
+    {"key-off note in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 fades an instrument without a volume envelope only beside a Kxx", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.50";
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
+         fade.fadeout = 3000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0x30, 0, 0});
+         cell(b, 4, 0, {C4, 3, 0, 0, 0}); cell(b, 5, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 6, 0, {0, 0, 0x30, 0, 0});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0x14, 0x00}); cell(b, 2, 1, {0, 0, 0x30, 0, 0}); }},
     {"key-off beside a number in an OpenMPT module from 1.17.03.02 to before 1.20.00.36 leaves the note sounding", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.19.00.00";
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 1, 0x20, 0x8, 0x30}); cell(b, 2, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 4, 0, {E4, 0, 0, 0, 0}); }},
+    {"key-off beside a number in an OpenMPT module before 1.17.02.46 leaves the note sounding and fading", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.01.00";
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
+         fade.fadeout = 3000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0}); }},
     {"note frequencies in whole sixteenths of a Hz, shifted by octaves from one table", [](XmBuild& b) {
          // D#7: 79562.71 Hz exactly, 79562.5 as the reference plays it; over
          // two seconds the difference drifts by most of a frame.
@@ -677,6 +716,20 @@ const EffectCase kCases[] = {
          cell(b, 6, 0, {G4, 0, 0, 0, 0}); cell(b, 7, 0, {0, 0, 0, 0x1, 0x03});
          cell(b, 0, 1, {E4, 1, 0x30, 0, 0}); cell(b, 1, 1, {C4, 0, 0, 0x3, 0x03}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x31});
          cell(b, 3, 1, {0, 0, 0, 0x2, 0x02}); cell(b, 4, 1, {0, 0, 0, 0xE, 0x93}); cell(b, 5, 1, {0, 0, 0, 0x2, 0x02}); }},
+    {"voice quieter than a 4096th of full scale on a side is silent there", [](XmBuild& b) {
+         XmBuildInstrument faint = singleSampleInstrument(squareCycle(64, true));
+         faint.volumeEnvelope.points = {{0, 3}};
+         faint.volumeEnvelope.flags = 1;
+         b.instruments.push_back(faint);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0x11, 0, 0}); }},
+    {"volume envelope sounds in quarter steps rounded to the nearest", [](XmBuild& b) {
+         XmBuildInstrument rising = singleSampleInstrument(squareCycle(64, true));
+         rising.volumeEnvelope.points = {{0, 0}, {38, 6}};
+         rising.volumeEnvelope.flags = 1;
+         b.instruments.push_back(rising);
+         b.patterns[0].rows = 2;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
