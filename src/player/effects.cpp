@@ -208,6 +208,9 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
 
 void tremor(ReplayChannel& c)
 {
+    // Without a sounding voice (an instrument number alone, a sample played
+    // to its end) the tremor neither counts nor mutes.
+    if (c.voiceSilent) return;
     if (c.tremorCounter == 0) {
         c.tremorOn = !c.tremorOn;
         c.tremorCounter = c.tremorOn ? (c.tremorParameter >> 4) + 1 : (c.tremorParameter & 0xF) + 1;
@@ -323,7 +326,8 @@ void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance)
     // Without FT2's ramp the tremolo ramp runs the other way round.
     if (!ft2Ramp && (c.tremoloWaveform & 3) == 1) negative = !negative;
     const int32_t delta = (magnitude * c.tremoloDepth) >> 5;
-    c.outVolume = clampVolume(negative ? c.volume - delta : c.volume + delta);
+    // A channel at volume 0 (a key-off, C00) stays silent through a tremolo.
+    c.outVolume = c.volume == 0 ? 0 : clampVolume(negative ? c.volume - delta : c.volume + delta);
     if (advance) c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + c.tremoloSpeed);
 }
 

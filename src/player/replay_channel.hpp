@@ -33,6 +33,8 @@ struct ReplayChannel {
     const XmInstrument* instrument; // the instrument sounding (null: none)
     const XmSample* sample;         // the sample sounding (null: none)
     uint8_t playing;                // a voice is sounding (for portamento pickup)
+    uint8_t voiceSilent;            // the mixer had no voice sounding here when the tick began (never
+                                    // started, run off its sample's end, or stopped)
     uint8_t loneNumberPending;      // an instrument was named alone or beside a key-off since the last note
     uint8_t instrumentTaken;        // a note with a number or a lone number has named an instrument here
     uint8_t emptyInstrumentNote;    // the last note with a number found no sample: notes without one stay silent

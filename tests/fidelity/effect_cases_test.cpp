@@ -716,6 +716,19 @@ const EffectCase kCases[] = {
          cell(b, 6, 0, {G4, 0, 0, 0, 0}); cell(b, 7, 0, {0, 0, 0, 0x1, 0x03});
          cell(b, 0, 1, {E4, 1, 0x30, 0, 0}); cell(b, 1, 1, {C4, 0, 0, 0x3, 0x03}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x31});
          cell(b, 3, 1, {0, 0, 0, 0x2, 0x02}); cell(b, 4, 1, {0, 0, 0, 0xE, 0x93}); cell(b, 5, 1, {0, 0, 0, 0x2, 0x02}); }},
+    {"channel at volume 0 stays silent through a tremolo", [](XmBuild& b) {
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x7, 0x28}); cell(b, 2, 0, {kKeyOff, 0, 0, 0x7, 0});
+         cell(b, 3, 0, {0, 0, 0, 0x7, 0});
+         cell(b, 0, 1, {E4, 1, 0x10, 0x7, 0x48}); cell(b, 1, 1, {0, 0, 0, 0x7, 0}); }},
+    {"tremor neither counts nor mutes without a sounding voice", [](XmBuild& b) {
+         XmBuildSample brief = squareCycle(420, true);
+         brief.loopType = 0;
+         brief.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(brief));
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {C4, 3, 0, 0x1D, 0x00}); cell(b, 1, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {0, 1, 0, 0x1D, 0x05}); cell(b, 1, 1, {E4, 0, 0, 0, 0}); }},
     {"voice quieter than a 4096th of full scale on a side is silent there", [](XmBuild& b) {
          XmBuildInstrument faint = singleSampleInstrument(squareCycle(64, true));
          faint.volumeEnvelope.points = {{0, 3}};
