@@ -63,7 +63,9 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
 int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrument& ins, int32_t& panning)
 {
     int32_t envelopeVolume = 256;
-    if (c.fading) {
+    // The fadeout stands still while no voice sounds (the envelopes run on).
+    const bool sounding = !noVoiceSounds(c) || c.out.restart;
+    if (c.fading && sounding) {
         const int32_t before = c.fadeoutVolume;
         c.fadeoutVolume -= ins.fadeout;
         if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;
@@ -84,8 +86,12 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
     if (ins.volumeEnvelope.enabled) {
         envelopeVolume = envelopeVolumeLevel(advanceEnvelope(c.volumeEnvelope, ins.volumeEnvelope, released));
         // A released note whose envelope comes to rest at 0 is cut there, not
-        // faded over the tick (as libopenmpt plays it).
+        // faded over the tick (as libopenmpt plays it). One released but not
+        // fading (a key-off where no voice sounded, a lone number that stopped
+        // the fadeout) starts the fadeout at its envelope's end, from the next
+        // tick.
         if (c.keyOff && c.volumeEnvelope.stopped && envelopeVolume == 0) c.volumeSet = 1;
+        if (c.keyOff && c.volumeEnvelope.stopped) c.fading = 1;
     }
     if (ins.panningEnvelope.enabled) {
         const int32_t e = envelopePanningLevel(advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released));

@@ -210,7 +210,7 @@ void tremor(ReplayChannel& c)
 {
     // Without a sounding voice (an instrument number alone, a sample played
     // to its end) the tremor neither counts nor mutes.
-    if (c.voiceSilent) return;
+    if (noVoiceSounds(c)) return;
     if (c.tremorCounter == 0) {
         c.tremorOn = !c.tremorOn;
         c.tremorCounter = c.tremorOn ? (c.tremorParameter >> 4) + 1 : (c.tremorParameter & 0xF) + 1;

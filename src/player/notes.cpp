@@ -81,6 +81,7 @@ void restartVoice(ReplayChannel& c, int32_t offset)
     c.out.sample = c.sample;
     c.out.offset = offset;
     c.playing = 1;
+    c.silencedVoice = 0;
 }
 
 // The 0-based note a pattern note sounds with this sample's relative note,
@@ -264,7 +265,10 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
     // until the next one starts (or, where the profile says so, mutes it).
     if (note == kXmKeyOff) {
         c.loneNumberPending = 1;
-        if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote) stopVoice(c);
+        if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote) {
+            stopVoice(c);
+            c.silencedVoice = 1;
+        }
         else if (!c.instrumentTaken) setChannelVolume(c, 0);
     } else {
         c.instrumentTaken = 1;
@@ -274,9 +278,13 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
     if (!note) {
         c.panningEnvelope.frozen = panningFrozen;
         c.loneNumberPending = 1;
+        // On a note the fadeout stopped, the instrument starts again unheard:
+        // its fadeout and envelopes run as on a sounding voice.
+        if (!c.playing && c.period) c.silencedVoice = 1;
     }
     // Where the profile says so a lone number leaves the key released (its
-    // fadeout stopped all the same); in FT2 it presses it again.
+    // fadeout stopped all the same, until the volume envelope comes to its
+    // end); in FT2 it presses the key again.
     if (!note && s.profile.loneInstrumentKeepsKeyOff) c.keyOff = released;
 }
 
@@ -302,7 +310,9 @@ void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
     // Only a key still held lets go a tick late; a second key-off changes nothing.
     if (!c.keyOff) c.keyOffLate = 1;
     c.keyOff = 1;
-    c.fading = 1;
+    // Where no voice sounds (a sample played to its end) an instrument with a
+    // volume envelope starts no fadeout.
+    if (!noVoiceSounds(c) || c.out.restart || !envelope) c.fading = 1;
     // Without a volume envelope a key-off mutes the note at once.
     if (mute && !envelope) setChannelVolume(c, 0);
 }

@@ -83,7 +83,7 @@ int32_t renderFrames(Playback& p, int16_t* interleaved, int32_t frameCount)
         if (p.framesLeftInTick == 0) {
             if (p.replay.ended && p.replay.stopAtEnd) break;
             for (int32_t i = 0; i < p.replay.song->channelCount; ++i)
-                p.replay.channels[i].voiceSilent = p.voices[2 * i].data ? 0 : 1;
+                p.replay.channels[i].voiceGone = p.voices[2 * i].data ? 0 : 1;
             advanceTick(p.replay);
             p.framesLeftInTick = samplesPerTick(p.replay.tempo);
             applyRequests(p, p.framesLeftInTick);

@@ -33,8 +33,10 @@ struct ReplayChannel {
     const XmInstrument* instrument; // the instrument sounding (null: none)
     const XmSample* sample;         // the sample sounding (null: none)
     uint8_t playing;                // a voice is sounding (for portamento pickup)
-    uint8_t voiceSilent;            // the mixer had no voice sounding here when the tick began (never
-                                    // started, run off its sample's end, or stopped)
+    uint8_t voiceGone;              // the mixer had no voice here when the tick began
+    uint8_t silencedVoice;          // the replay stopped the voice where the reference keeps it, silent (a
+                                    // key-off beside a number; a lone number after a fadeout ran out), until
+                                    // the next starts
     uint8_t loneNumberPending;      // an instrument was named alone or beside a key-off since the last note
     uint8_t instrumentTaken;        // a note with a number or a lone number has named an instrument here
     uint8_t emptyInstrumentNote;    // the last note with a number found no sample: notes without one stay silent
@@ -79,6 +81,11 @@ struct ReplayChannel {
 
 inline int32_t clampVolume(int32_t v) { return v < 0 ? 0 : (v > 64 ? 64 : v); }
 inline int32_t clampPanning(int32_t p) { return p < 0 ? 0 : (p > 255 ? 255 : p); }
+
+// No voice sounds on the channel: it played no note (an instrument number
+// alone), its sample ran to its end or an offset past it. One the replay
+// silenced by stopping it counts as sounding, as the reference keeps it.
+inline bool noVoiceSounds(const ReplayChannel& c) { return c.voiceGone && !c.silencedVoice; }
 
 // A volume set outright (clamped to 0..64): it sounds this tick, ramping fast.
 inline void setChannelVolume(ReplayChannel& c, int32_t volume)

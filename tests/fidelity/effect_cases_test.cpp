@@ -729,6 +729,37 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 4;
          cell(b, 0, 0, {C4, 3, 0, 0x1D, 0x00}); cell(b, 1, 0, {E4, 0, 0, 0, 0});
          cell(b, 0, 1, {0, 1, 0, 0x1D, 0x05}); cell(b, 1, 1, {E4, 0, 0, 0, 0}); }},
+    {"fadeout stands still while no voice sounds", [](XmBuild& b) {
+         XmBuildSample brief = squareCycle(1600, true);
+         brief.loopType = 0;
+         brief.loopLength = 0;
+         XmBuildInstrument held = singleSampleInstrument(brief);
+         held.volumeEnvelope.points = {{0, 64}};
+         held.volumeEnvelope.flags = 1;
+         held.fadeout = 1000;
+         b.instruments.push_back(held);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {C4, 0, 0, 0, 0}); }},
+    {"key-off where no voice sounds starts no fadeout of an instrument with a volume envelope", [](XmBuild& b) {
+         XmBuildSample brief = squareCycle(1600, true);
+         brief.loopType = 0;
+         brief.loopLength = 0;
+         XmBuildInstrument held = singleSampleInstrument(brief);
+         held.volumeEnvelope.points = {{0, 64}, {200, 64}};
+         held.volumeEnvelope.flags = 1;
+         held.fadeout = 2000;
+         b.instruments.push_back(held);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C5, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {C3, 0, 0, 0, 0}); }},
+    {"lone instrument number after a key-off in an older OpenMPT's module starts the fadeout again at the volume envelope's end", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, true));
+         fade.volumeEnvelope.points = {{0, 64}, {5, 64}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 3000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); }},
     {"voice quieter than a 4096th of full scale on a side is silent there", [](XmBuild& b) {
          XmBuildInstrument faint = singleSampleInstrument(squareCycle(64, true));
          faint.volumeEnvelope.points = {{0, 3}};
