@@ -722,18 +722,18 @@ const EffectCase kCases[] = {
          cell(b, 3, 0, {0, 0, 0, 0x7, 0});
          cell(b, 0, 1, {E4, 1, 0x10, 0x7, 0x48}); cell(b, 1, 1, {0, 0, 0, 0x7, 0}); }},
     {"tremor neither counts nor mutes without a sounding voice", [](XmBuild& b) {
-         XmBuildSample brief = squareCycle(420, true);
-         brief.loopType = 0;
-         brief.loopLength = 0;
-         b.instruments.push_back(singleSampleInstrument(brief));
+         XmBuildSample shortSound = squareCycle(420, true);
+         shortSound.loopType = 0;
+         shortSound.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(shortSound));
          b.patterns[0].rows = 4;
          cell(b, 0, 0, {C4, 3, 0, 0x1D, 0x00}); cell(b, 1, 0, {E4, 0, 0, 0, 0});
          cell(b, 0, 1, {0, 1, 0, 0x1D, 0x05}); cell(b, 1, 1, {E4, 0, 0, 0, 0}); }},
     {"fadeout stands still while no voice sounds", [](XmBuild& b) {
-         XmBuildSample brief = squareCycle(1600, true);
-         brief.loopType = 0;
-         brief.loopLength = 0;
-         XmBuildInstrument held = singleSampleInstrument(brief);
+         XmBuildSample shortSound = squareCycle(1600, true);
+         shortSound.loopType = 0;
+         shortSound.loopLength = 0;
+         XmBuildInstrument held = singleSampleInstrument(shortSound);
          held.volumeEnvelope.points = {{0, 64}};
          held.volumeEnvelope.flags = 1;
          held.fadeout = 1000;
@@ -741,10 +741,10 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {C4, 0, 0, 0, 0}); }},
     {"key-off where no voice sounds starts no fadeout of an instrument with a volume envelope", [](XmBuild& b) {
-         XmBuildSample brief = squareCycle(1600, true);
-         brief.loopType = 0;
-         brief.loopLength = 0;
-         XmBuildInstrument held = singleSampleInstrument(brief);
+         XmBuildSample shortSound = squareCycle(1600, true);
+         shortSound.loopType = 0;
+         shortSound.loopLength = 0;
+         XmBuildInstrument held = singleSampleInstrument(shortSound);
          held.volumeEnvelope.points = {{0, 64}, {200, 64}};
          held.volumeEnvelope.flags = 1;
          held.fadeout = 2000;
