@@ -258,6 +258,16 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
     resetVolumes(s, c, volume, volume && (note || s.profile.numberSetsPanning));
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
+    // On a channel where only numbers beside key-offs have named an
+    // instrument, one alone after a key-off (where it presses the key again)
+    // starts nothing: the released note stays silent until the next note,
+    // which the number comes due with.
+    const bool untakenRelease =
+        !note && released && c.period && !c.instrumentTaken && !s.profile.loneInstrumentKeepsKeyOff;
+    if (untakenRelease) {
+        c.loneNumberPending = 1;
+        return;
+    }
     if (note != kXmKeyOff) startInstrument(s, c);
     // Beside a key-off the number comes due with the next note, as a lone one
     // does. On a channel where only numbers beside key-offs have named an

@@ -760,6 +760,12 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fade);
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); }},
+    {"number alone after a key-off, where only numbers beside key-offs named the instrument, leaves the note silent until the next", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 3, 0, {0, 1, 0, 0, 0}); cell(b, 5, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {kKeyOff, 2, 0, 0, 0}); cell(b, 1, 1, {G4, 0, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 3, 1, {0, 2, 0, 0, 0}); }},
     {"voice quieter than a 4096th of full scale on a side is silent there", [](XmBuild& b) {
          XmBuildInstrument faint = singleSampleInstrument(squareCycle(64, true));
          faint.volumeEnvelope.points = {{0, 3}};
