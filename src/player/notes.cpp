@@ -249,12 +249,13 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
 
 // With a key-off the instrument only sets volume and panning; otherwise (a
 // note, a portamento target or a lone number) it restarts the envelopes.
-void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
+// keyOffEffect: the key-off is a K00's.
+void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, bool keyOffEffect)
 {
     // Where the profile says so, a number beside a key-off sets neither
-    // volume nor panning, and one alone no panning.
+    // volume nor panning, and one alone no panning; beside a K00 it never does.
     const bool besideKeyOff = note == kXmKeyOff;
-    const bool volume = !besideKeyOff || s.profile.keyOffNumberSetsVolume;
+    const bool volume = !besideKeyOff || (s.profile.keyOffNumberSetsVolume && !keyOffEffect);
     resetVolumes(s, c, volume, volume && (note || s.profile.numberSetsPanning));
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
@@ -390,7 +391,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
-        const bool keptByNumber = instrument && s.profile.keyOffNumberKeepsVolume;
+        // Beside a number a K00 leaves the volume too.
+        const bool keptByNumber = instrument && (s.profile.keyOffNumberKeepsVolume || keyOffEffect);
         keyOff(s, c, !(keyOffEffect && cell.volume) && !keptByNumber);
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
@@ -409,7 +411,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             playNote(s, c, note, numberless ? 0 : instrument, cell);
         }
     }
-    if (instrument && !numberless) applyInstrument(s, c, note);
+    if (instrument && !numberless) applyInstrument(s, c, note, keyOffEffect);
     else if (numberless || replayed) restartEnvelopes(c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the

@@ -766,6 +766,10 @@ const EffectCase kCases[] = {
          cell(b, 3, 0, {0, 1, 0, 0, 0}); cell(b, 5, 0, {E4, 0, 0, 0, 0});
          cell(b, 0, 1, {kKeyOff, 2, 0, 0, 0}); cell(b, 1, 1, {G4, 0, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
          cell(b, 3, 1, {0, 2, 0, 0, 0}); }},
+    {"number beside a K00 sets neither volume nor panning, and the key-off leaves the volume", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 1, 0x30, 0x8, 0x20}); cell(b, 2, 0, {0, 1, 0, 0x14, 0x00}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 2, 0x30, 0x8, 0xE0}); cell(b, 2, 1, {G4, 2, 0, 0x14, 0x00}); cell(b, 4, 1, {E4, 0, 0, 0, 0}); }},
     {"voice quieter than a 4096th of full scale on a side is silent there", [](XmBuild& b) {
          XmBuildInstrument faint = singleSampleInstrument(squareCycle(64, true));
          faint.volumeEnvelope.points = {{0, 3}};
