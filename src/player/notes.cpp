@@ -24,13 +24,19 @@ void restartEnvelopes(ReplayChannel& c)
     c.autoVibratoTicks = 0;
 }
 
+// Where the profile says so, any instrument number (a lone one, or one
+// beside a note or a key-off) starts the tremor afresh.
+void resetTremor(const ReplayState& s, ReplayChannel& c)
+{
+    if (!s.profile.instrumentResetsTremor) return;
+    c.tremorMuted = 0;
+    c.tremorCounter = 0;
+    c.tremorOn = 0;
+}
+
 void startInstrument(const ReplayState& s, ReplayChannel& c)
 {
-    if (s.profile.instrumentResetsTremor) {
-        c.tremorMuted = 0;
-        c.tremorCounter = 0;
-        c.tremorOn = 0;
-    }
+    resetTremor(s, c);
     restartEnvelopes(c);
 }
 
@@ -275,6 +281,7 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, bool keyOff
     // instrument, it brings no volume back: the key-off silences the note
     // until the next one starts (or, where the profile says so, mutes it).
     if (note == kXmKeyOff) {
+        resetTremor(s, c);
         c.loneNumberPending = 1;
         if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote) {
             stopVoice(c);

@@ -770,6 +770,10 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 1, 0x30, 0x8, 0x20}); cell(b, 2, 0, {0, 1, 0, 0x14, 0x00}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 2, 0x30, 0x8, 0xE0}); cell(b, 2, 1, {G4, 2, 0, 0x14, 0x00}); cell(b, 4, 1, {E4, 0, 0, 0, 0}); }},
+    {"number beside a key-off starts the tremor afresh", [](XmBuild& b) {
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 0, {kKeyOff, 1, 0, 0x1D, 0x00});
+         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x12}); cell(b, 2, 1, {kKeyOff, 1, 0, 0x1D, 0x00}); }},
     {"voice quieter than a 4096th of full scale on a side is silent there", [](XmBuild& b) {
          XmBuildInstrument faint = singleSampleInstrument(squareCycle(64, true));
          faint.volumeEnvelope.points = {{0, 3}};
