@@ -250,6 +250,12 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
     // there, at the new instrument's rate.
     c.keyOff = 0;
     if (!instrument && c.loneNumberPending) c.fading = 0;
+    if (s.profile.noteResetsTremor) {
+        c.tremorCounter = 0;
+        c.tremorOn = 0;
+        c.tremorMuted = 0;
+        c.outVolume = c.volume;
+    }
     c.loneNumberPending = 0;
 }
 

@@ -147,6 +147,8 @@ PlaybackProfile playbackProfileFor(const Song& song)
         olderOpenmpt(version, kTremorResetVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 0 : 1;
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;
     p.firstTickKeyOffEffect = firstTickKeyOff ? 1 : 0;
+    p.tremorMuteEndsWithRow = !p.instrumentResetsTremor || firstTickKeyOff ? 1 : 0;
+    p.noteResetsTremor = firstTickKeyOff ? 1 : 0;
     p.panSlideStep = firstTickKeyOff ? 4 : 1;
     p.hardLeftPanSlide = modplugHabits && version < kHardLeftSlideVersion ? 0 : 1;
     p.loopRowCarries = modplugHabits && version < kLoopRowCarryVersion ? 0 : 1;

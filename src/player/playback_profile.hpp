@@ -61,6 +61,10 @@ struct PlaybackProfile {
     uint8_t instrumentResetsTremor;     // a note with an instrument number starts the tremor afresh, as in
                                         // FT2 (not OpenMPT from 1.17.03.02 to before 1.20.01.11: its count
                                         // and mute run on to a row without a tremor)
+    uint8_t tremorMuteEndsWithRow;      // a row without a tremor ends what a tremor muted (OpenMPT from
+                                        // 1.17.02.46 to before 1.20.01.11, old ModPlug; FT2 holds it)
+    uint8_t noteResetsTremor;           // any note starts the tremor afresh (OpenMPT from 1.17.02.46 to
+                                        // before 1.17.03.02, old ModPlug)
     uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
                                         // (not OpenMPT before 1.27.00.49)
     uint8_t firstTickKeyOffEffect;      // Kxx lets the key go on the row's first tick, whatever its tick,

@@ -33,8 +33,8 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     if (cell.effect == kEffect7xx) doTremolo(s, c, false);
     // A row without a tremolo sounds the plain volume again; what a tremor
     // left stays until a volume command sets another (as in FT2), or, where
-    // the tremor runs on through notes, until a row without one.
-    if (!s.profile.instrumentResetsTremor && cell.effect != kEffectTxx) c.tremorMuted = 0;
+    // the profile says so, until a row without one.
+    if (s.profile.tremorMuteEndsWithRow && cell.effect != kEffectTxx) c.tremorMuted = 0;
     if (cell.effect != kEffect7xx && cell.effect != kEffectTxx && c.outVolume != c.volume && !c.tremorMuted) {
         c.outVolume = c.volume;
     }

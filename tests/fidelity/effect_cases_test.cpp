@@ -774,6 +774,15 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 6;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 0, {kKeyOff, 1, 0, 0x1D, 0x00});
          cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x12}); cell(b, 2, 1, {kKeyOff, 1, 0, 0x1D, 0x00}); }},
+    {"row without a tremor in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 ends what the tremor muted", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x12}); }},
+    {"note in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 starts the tremor afresh", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 0, {E4, 0, 0, 0x1D, 0x00});
+         cell(b, 3, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 4, 0, {G4, 0, 0, 0x1D, 0x00}); }},
     {"voice quieter than a 4096th of full scale on a side is silent there", [](XmBuild& b) {
          XmBuildInstrument faint = singleSampleInstrument(squareCycle(64, true));
          faint.volumeEnvelope.points = {{0, 3}};
