@@ -321,6 +321,8 @@ void holdMutedFadeout(const ReplayState& s, ReplayChannel& c, const XmCell& cell
 {
     const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
     if (envelope || s.profile.fadeoutWithoutEnvelope) return;
+    // A fadeout an earlier key-off began runs on.
+    if (c.fadeoutVolume < 32768) return;
     const bool volumeColumnSet = cell.volume >= 0x10 && cell.volume <= 0x50;
     const bool setsVolume = cell.instrument || volumeColumnSet || cell.effect == kEffectCxx;
     c.fading = cell.effect == kEffectKxx || (setsVolume && !s.profile.keyOffNeverFades) ? 1 : 0;
