@@ -62,22 +62,28 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
 }
 
 // Moves the fadeout and both envelopes on a tick: the envelope's volume
-// (0..64) and the panning it leaves.
+// (0..256) and the panning it leaves.
 int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrument& ins, int32_t& panning)
 {
-    int32_t envelopeVolume = 64;
+    int32_t envelopeVolume = 256;
     // A key-off lands after FT2 has moved the envelopes on for that tick.
     const bool released = c.keyOff && !c.keyOffLate;
     c.keyOffLate = 0;
     if (ins.volumeEnvelope.enabled) {
-        envelopeVolume = advanceEnvelope(c.volumeEnvelope, ins.volumeEnvelope, released);
+        envelopeVolume = envelopeVolumeLevel(advanceEnvelope(c.volumeEnvelope, ins.volumeEnvelope, released));
         // A released note whose envelope comes to rest at 0 is cut there, not
-        // faded over the tick (as libopenmpt plays it).
+        // faded over the tick (as libopenmpt plays it). One released but not
+        // fading (a key-off where no voice sounded, a lone number that stopped
+        // the fadeout) starts the fadeout at its envelope's end, from the next
+        // tick.
         if (c.keyOff && c.volumeEnvelope.stopped && envelopeVolume == 0) c.volumeSet = 1;
+        if (c.keyOff && c.volumeEnvelope.stopped) c.fading = 1;
     }
     // A sample played to its end leaves the fadeout where it stands, as the
     // reference moves it only on a channel that plays.
-    if (c.fading && !(c.sampleRanOut && !c.out.restart)) {
+    // It stands still too while no voice sounds (the envelopes run on).
+    const bool sounding = !noVoiceSounds(c) || c.out.restart;
+    if (c.fading && sounding && !(c.sampleRanOut && !c.out.restart)) {
         const int32_t before = c.fadeoutVolume;
         c.fadeoutVolume -= ins.fadeout;
         if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;
@@ -92,9 +98,9 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
     }
     // Sounding, for the reference, is its volume, envelope and fadeout
     // together coming to 1/1024 of full or more.
-    c.sounded = int64_t{c.outVolume} * envelopeVolume * c.fadeoutVolume >= (int64_t{64} * 64 * 32768) / 1024 ? 1 : 0;
+    c.sounded = int64_t{c.outVolume} * envelopeVolume * c.fadeoutVolume >= (int64_t{64} * 256 * 32768) / 1024 ? 1 : 0;
     if (ins.panningEnvelope.enabled) {
-        const int32_t e = advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released);
+        const int32_t e = envelopePanningLevel(advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released));
         // FT2's key-off moves a volume envelope resting on its sustain point
         // back a tick, so that it goes on, but not a panning envelope: one that
         // came to rest there with the key held stays for good (an Lxx only
@@ -122,7 +128,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     int32_t panning = c.panning;
     const bool releasedNow = c.keyOffLate != 0;
     const bool envelopeEnded = c.volumeEnvelope.stopped != 0;
-    const int32_t envelopeVolume = ins ? advanceEnvelopes(s, c, *ins, panning) : 64;
+    const int32_t envelopeVolume = ins ? advanceEnvelopes(s, c, *ins, panning) : 256;
     // A fadeout volume never set (a number beside a tone portamento note
     // taken silently leaves it) silences a released note at once where the
     // instrument fades, else from the tick after the key-off once its volume
@@ -145,7 +151,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     }
     // A tremor's silence outlasts volume commands until an instrument number
     // ends it (as libopenmpt plays it).
-    const double volume = (tremorSilences(s, c) ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 64.0) *
+    const double volume = (tremorSilences(s, c) ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 256.0) *
                           (fade / 32768.0) * (s.globalVolume / 64.0) * s.profile.mixScale;
     // Where the channel's own volume or panning slid as the global volume
     // changed, the global volume's change comes first, ramping fast.

@@ -247,6 +247,9 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
 // tick looks again, with the row's parameter, at where the last tick stood.
 void tremor(const ReplayState& s, ReplayChannel& c, bool firstTick)
 {
+    // Without a sounding voice (an instrument number alone, a sample played
+    // to its end) the tremor neither counts nor mutes.
+    if (noVoiceSounds(c)) return;
     if (s.profile.countedTremor) {
         if (firstTick && c.tremorCounter == 0) return;
         if (!firstTick) c.tremorCounter = static_cast<uint8_t>(c.tremorCounter + 1);

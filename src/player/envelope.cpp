@@ -28,28 +28,31 @@ bool envelopeAtSustain(const EnvelopeState& state, const XmEnvelope& envelope)
 int32_t envelopeValueAt(const XmEnvelope& envelope, int32_t tick)
 {
     const int32_t count = envelope.pointCount;
-    if (count <= 0) return 64;
-    if (tick <= envelope.frame[0] || count == 1) return envelope.value[0];
+    if (count <= 0) return 64 * 65536;
+    if (tick <= envelope.frame[0] || count == 1) return envelope.value[0] * 65536;
     for (int32_t i = 1; i < count; ++i) {
         const int32_t x1 = envelope.frame[i];
         if (tick < x1) {
             const int32_t x0 = envelope.frame[i - 1];
             const int32_t y0 = envelope.value[i - 1];
             const int32_t y1 = envelope.value[i];
-            if (x1 <= x0) return y1;
+            if (x1 <= x0) return y1 * 65536;
             // FT2 steps in 16.16 fixed point from the left point.
             const int32_t delta = ((y1 - y0) * 65536) / (x1 - x0);
-            const int32_t v = y0 * 65536 + delta * (tick - x0);
-            return v >> 16;
+            return y0 * 65536 + delta * (tick - x0);
         }
     }
-    return envelope.value[count - 1];
+    return envelope.value[count - 1] * 65536;
 }
+
+int32_t envelopeVolumeLevel(int32_t value) { return (value + (1 << 13)) >> 14; }
+
+int32_t envelopePanningLevel(int32_t value) { return (value + (1 << 15)) >> 16; }
 
 int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff)
 {
     const int32_t count = envelope.pointCount;
-    if (count <= 0) return 64;
+    if (count <= 0) return 64 * 65536;
     if (state.frozen) return envelopeValueAt(envelope, state.tick);
     const bool holding = !keyOff && envelopeAtSustain(state, envelope);
     if (!holding) {

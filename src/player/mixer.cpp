@@ -825,19 +825,32 @@ int32_t voiceSampleFrame(const MixVoice& voice)
     return static_cast<int32_t>(i);
 }
 
+namespace {
+
+// The reference sets a voice's gain on each side in whole 4096ths of full
+// scale, rounded down: a voice quieter than one step is silent there.
+int32_t quantizedGain(double gain)
+{
+    constexpr int32_t kStep = 65536 / 4096;
+    return static_cast<int32_t>(gain / kStep + 1e-9) * kStep;
+}
+
+}  // namespace
+
 void voiceGain(double volume, int32_t panning, PanLaw law, int32_t& left, int32_t& right)
 {
     if (panning < 0) panning = 0;
     if (panning > 255) panning = 255;
     if (volume < 0.0) volume = 0.0;
     const double scale = volume * kVoiceScale;
+    double l = scale * kPanGain[256 - panning];
+    double r = scale * kPanGain[panning];
     if (law == kLinearPanLaw) {
-        left = static_cast<int32_t>(scale * 256.0 * (256 - panning) + 0.5);
-        right = static_cast<int32_t>(scale * 256.0 * panning + 0.5);
-        return;
+        l = scale * 256.0 * (256 - panning);
+        r = scale * 256.0 * panning;
     }
-    left = static_cast<int32_t>(scale * kPanGain[256 - panning] + 0.5);
-    right = static_cast<int32_t>(scale * kPanGain[panning] + 0.5);
+    left = quantizedGain(l);
+    right = quantizedGain(r);
 }
 
 void mixVoices(MixVoice* voices, int32_t count, int32_t* accumulator, int32_t frames)

@@ -128,7 +128,8 @@ enum PanLaw : uint8_t {
 
 // The gains for volume (0..1, every volume factor multiplied) and panning
 // 0..255: volume 1 hard left gives 0.375 of full scale on the left; with the
-// square-root law, 0.2651 on each side at the centre (pan 128).
+// square-root law, 0.2651 on each side at the centre (pan 128). Each side is
+// rounded down to whole 4096ths of full scale.
 void voiceGain(double volume, int32_t panning, PanLaw law, int32_t& left, int32_t& right);
 
 // Adds `frames` frames of every active voice into accumulator (interleaved

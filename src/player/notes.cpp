@@ -24,13 +24,19 @@ void restartEnvelopes(ReplayChannel& c)
     c.autoVibratoTicks = 0;
 }
 
+// Where the profile says so, any instrument number (a lone one, or one
+// beside a note or a key-off) starts the tremor afresh.
+void resetTremor(const ReplayState& s, ReplayChannel& c)
+{
+    if (!s.profile.instrumentResetsTremor) return;
+    c.tremorMuted = 0;
+    c.tremorCounter = 0;
+    c.tremorOn = 0;
+}
+
 void startInstrument(const ReplayState& s, ReplayChannel& c)
 {
-    if (s.profile.instrumentResetsTremor) {
-        c.tremorMuted = 0;
-        c.tremorCounter = 0;
-        c.tremorOn = 0;
-    }
+    resetTremor(s, c);
     restartEnvelopes(c);
 }
 
@@ -84,6 +90,7 @@ void restartVoice(ReplayChannel& c, int32_t offset, bool pastLoopPlays = false)
     c.out.sample = c.sample;
     c.out.offset = offset;
     c.playing = 1;
+    c.silencedVoice = 0;
 }
 
 // The 0-based note a pattern note sounds with this sample's relative note,
@@ -307,20 +314,38 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
     // there, at the new instrument's rate.
     c.keyOff = 0;
     if (!instrument && c.loneNumberPending) c.fading = 0;
+    if (s.profile.noteResetsTremor) {
+        c.tremorCounter = 0;
+        c.tremorOn = 0;
+        c.tremorMuted = 0;
+        c.outVolume = c.volume;
+    }
     c.loneNumberPending = 0;
 }
 
 // With a key-off the instrument only sets volume and panning; otherwise (a
 // note, a portamento target or a lone number) it restarts the envelopes.
-void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSample* defaults, bool besidePorta)
+// keyOffEffect: the key-off is a K00's.
+void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSample* defaults, bool besidePorta,
+                     bool keyOffEffect)
 {
     // Where the profile says so, a number beside a key-off sets neither
-    // volume nor panning, and one alone no panning.
+    // volume nor panning, and one alone no panning; beside a K00 it never does.
     const bool besideKeyOff = note == kXmKeyOff;
-    const bool volume = !besideKeyOff || s.profile.keyOffNumberSetsVolume;
+    const bool volume = !besideKeyOff || (s.profile.keyOffNumberSetsVolume && !keyOffEffect);
     resetVolumes(s, c, volume, volume && (note || s.profile.numberSetsPanning), defaults);
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
+    // On a channel where only numbers beside key-offs have named an
+    // instrument, one alone after a key-off (where it presses the key again)
+    // starts nothing: the released note stays silent until the next note,
+    // which the number comes due with.
+    const bool untakenRelease =
+        !note && released && c.period && !c.instrumentTaken && !s.profile.loneInstrumentKeepsKeyOff;
+    if (untakenRelease) {
+        c.loneNumberPending = 1;
+        return;
+    }
     // Beside a tone portamento note the number names no instrument: on a
     // channel where nothing else has named one it restarts the envelopes but
     // leaves the fadeout volume, never set, so that a key-off silences the
@@ -334,8 +359,12 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     // instrument, it brings no volume back: the key-off silences the note
     // until the next one starts (or, where the profile says so, mutes it).
     if (note == kXmKeyOff) {
+        resetTremor(s, c);
         c.loneNumberPending = 1;
-        if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote) stopVoice(c);
+        if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote) {
+            stopVoice(c);
+            c.silencedVoice = 1;
+        }
         else if (!c.instrumentTaken) setChannelVolume(c, 0);
     } else if (!besidePorta) {
         c.instrumentTaken = 1;
@@ -344,10 +373,32 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     // envelope back to its start, where it stays frozen; only a note played
     // with a number sets it going again.
     if (!note || besidePorta) c.panningEnvelope.frozen = panningFrozen;
-    if (!note) c.loneNumberPending = 1;
+    if (!note) {
+        c.loneNumberPending = 1;
+        // On a note the fadeout stopped, the instrument starts again unheard:
+        // its fadeout and envelopes run as on a sounding voice.
+        if (!c.playing && c.period) c.silencedVoice = 1;
+    }
     // Where the profile says so a lone number leaves the key released (its
-    // fadeout stopped all the same); in FT2 it presses it again.
+    // fadeout stopped all the same, until the volume envelope comes to its
+    // end); in FT2 it presses the key again.
     if (!note && s.profile.loneInstrumentKeepsKeyOff) c.keyOff = released;
+}
+
+// Where the profile says so, an instrument without a volume envelope fades
+// out after a key-off note only when the row sets a volume (the volume
+// column's or a Cxx, even 0), names an instrument or holds a Kxx: the muting
+// key-off alone, or beside a slide, takes no fadeout, and a volume set later
+// sounds unfaded. A Kxx on its own row fades it always.
+void holdMutedFadeout(const ReplayState& s, ReplayChannel& c, const XmCell& cell)
+{
+    const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
+    if (envelope || s.profile.fadeoutWithoutEnvelope) return;
+    // A fadeout an earlier key-off began runs on.
+    if (c.fadeoutVolume < 32768) return;
+    const bool volumeColumnSet = cell.volume >= 0x10 && cell.volume <= 0x50;
+    const bool setsVolume = cell.instrument || volumeColumnSet || cell.effect == kEffectCxx;
+    c.fading = cell.effect == kEffectKxx || (setsVolume && !s.profile.keyOffNeverFades) ? 1 : 0;
 }
 
 }  // namespace
@@ -358,8 +409,10 @@ void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
     // Only a key still held lets go a tick late; a second key-off changes nothing.
     if (!c.keyOff) c.keyOffLate = 1;
     c.keyOff = 1;
-    // On a channel that holds no sample yet nothing starts to fade.
-    if (c.sample) c.fading = 1;
+    // On a channel that holds no sample yet nothing starts to fade; where no
+    // voice sounds (a sample played to its end) an instrument with a volume
+    // envelope starts no fadeout.
+    if (c.sample && (!noVoiceSounds(c) || c.out.restart || !envelope)) c.fading = 1;
     // Without a volume envelope a key-off mutes the note at once.
     if (mute && !envelope) setChannelVolume(c, 0);
 }
@@ -441,13 +494,14 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     // A number beside such a delay sets the volume and panning of the sample
     // sounding before the note plays again with the number's own sample.
     const bool numberFirst = replayed && instrument;
-    if (numberFirst) applyInstrument(s, c, note, nullptr, false);
+    if (numberFirst) applyInstrument(s, c, note, nullptr, false, false);
     const XmSample* defaults = nullptr;  // whose volume and panning a number sets, if not the sample sounding's
     bool besidePorta = false;
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
     } else if (note == kXmKeyOff) {
-        const bool keptByNumber = instrument && s.profile.keyOffNumberKeepsVolume;
+        // Beside a number a K00 leaves the volume too.
+        const bool keptByNumber = instrument && (s.profile.keyOffNumberKeepsVolume || keyOffEffect);
         keyOff(s, c, !(keyOffEffect && cell.volume) && !keptByNumber);
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
@@ -489,7 +543,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote, delayed);
         }
     }
-    if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note, defaults, besidePorta);
+    if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note, defaults, besidePorta, keyOffEffect);
     else if ((numberless && s.profile.delayReplaysNote) || replayed) restartEnvelopes(c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the
@@ -499,4 +553,9 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     const bool fineSlide = kind == kVolumeColumnFineDown || kind == kVolumeColumnFineUp;
     const bool ignoredPorta = kind == kVolumeColumnTonePorta && s.profile.delayedNoteIgnoresPorta;
     if (!(delayed && (fineSlide || ignoredPorta))) volumeColumnFirstTick(s, c, cell.volume);
+}
+
+void settleKeyOffRow(const ReplayState& s, ReplayChannel& c, const XmCell& cell)
+{
+    if (cell.note == kXmKeyOff) holdMutedFadeout(s, c, cell);
 }

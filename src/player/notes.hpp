@@ -21,4 +21,7 @@ void keyOff(const ReplayState& s, ReplayChannel& c, bool mute);
 // Restarts the sounding sample at frame 0 (E9x restarts the envelopes too and
 // takes an instrument named on its row; Rxy lets them run on); a note taken
 // without sounding starts at its period.
+// After the first tick of a row with a key-off note (no note delay) has run
+// its effects: whether the released note fades.
+void settleKeyOffRow(const ReplayState& s, ReplayChannel& c, const XmCell& cell);
 void retrigger(ReplayState& s, ReplayChannel& c, bool e9x);

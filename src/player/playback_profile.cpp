@@ -18,8 +18,9 @@ constexpr uint32_t kPeriodWrapVersion = 0x01220301u;
 // From this version on ping-pong loops turn on the frame the step lands on.
 constexpr uint32_t kExactTurnVersion = 0x01300054u;
 // From this version on a lone instrument number presses the key again, the
-// tremolo ramp follows the vibrato's position and a delayed note plays again
-// in each pattern delay repeat, as in FT2.
+// tremolo ramp follows the vibrato's position, a delayed note plays again
+// in each pattern delay repeat and an instrument without a volume envelope
+// fades out, as in FT2.
 constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
 // From this version on arpeggio counts ticks as FT2 does, a tone portamento
 // on a channel that has sounded nothing stays silent, and Rxy plays as in FT2;
@@ -38,9 +39,6 @@ constexpr uint32_t kTremorResetVersion = 0x01200111u;
 // From this version on an instrument number without a note sets the
 // panning, and one beside a key-off the volume and panning, as in FT2.
 constexpr uint32_t kNumberPanningVersion = 0x01200036u;
-// From this version on (until the one above) a key-off beside a number
-// leaves the volume of a note without a volume envelope.
-constexpr uint32_t kKeyOffNumberVolumeVersion = 0x01170302u;
 // From this version on a note the relative note takes out of range is ignored.
 constexpr uint32_t kNoteRangeVersion = 0x01200062u;
 // From this version until kTremorRunsOnVersion, and in old ModPlug's
@@ -147,24 +145,30 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.panSustainSurvivesKeyOff = olderOpenmpt(version, kPanSustainVersion) ? 0 : 1;
     p.tremoloRampFollowsVibrato = olderOpenmpt(version, kKeyOffFadeVersion) ? 0 : 1;
     p.delayRepeatsNote = p.tremoloRampFollowsVibrato;
+    p.fadeoutWithoutEnvelope = p.tremoloRampFollowsVibrato;
     p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;
     p.keyOffNumberStopsNote = p.ft2Arpeggio;
     p.numberSetsPanning = olderOpenmpt(version, kNumberPanningVersion) ? 0 : 1;
     p.keyOffNumberSetsVolume = p.numberSetsPanning;
-    p.keyOffNumberKeepsVolume = !p.numberSetsPanning && !olderOpenmpt(version, kKeyOffNumberVolumeVersion) ? 1 : 0;
+    const bool modplugHabits = version == kOldModplugVersion || version >= kFirstTickKeyOffVersion;
+    const bool firstTickKeyOff = modplugHabits && version < kTremorRunsOnVersion;
+    // Before the number sets the volume there, a key-off beside one leaves
+    // the volume of a note without a volume envelope, except in old ModPlug's
+    // habits, where it mutes the note and no fadeout follows.
+    p.keyOffNumberKeepsVolume = !p.numberSetsPanning && !firstTickKeyOff ? 1 : 0;
+    p.keyOffNeverFades = !p.fadeoutWithoutEnvelope && firstTickKeyOff ? 1 : 0;
     p.ft2MultiRetrig = p.ft2Arpeggio;
     p.delayedNoteIgnoresPorta = p.ft2Arpeggio;
     p.e90FirstTickOnly = p.ft2Arpeggio;
     p.instrumentResetsTremor =
         olderOpenmpt(version, kTremorResetVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 0 : 1;
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;
-    const bool modplugHabits = version == kOldModplugVersion || version >= kFirstTickKeyOffVersion;
     p.delayReplaysNote = modplugHabits && version < kFt2ArpeggioVersion ? 0 : 1;
-    const bool firstTickKeyOff = modplugHabits && version < kTremorRunsOnVersion;
     p.tremorMuteLasts = modplugHabits && version < kTremorResetVersion ? 0 : 1;
     p.firstTickKeyOffEffect = firstTickKeyOff ? 1 : 0;
     p.silentPortaNote = firstTickKeyOff ? 0 : 1;
     p.portaRestartsEndedNote = firstTickKeyOff ? 1 : 0;
+    p.noteResetsTremor = firstTickKeyOff ? 1 : 0;
     p.panSlideStep = firstTickKeyOff ? 4 : 1;
     p.columnVibratoSpeedVibrates = firstTickKeyOff ? 1 : 0;
     p.volumeColumnSlidesRecall = modplugHabits && version < kHardLeftSlideVersion ? 1 : 0;

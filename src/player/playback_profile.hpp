@@ -63,7 +63,12 @@ struct PlaybackProfile {
     uint8_t keyOffNumberSetsVolume;     // a number beside a key-off sets its sample's volume and panning, as in
                                         // FT2 (not OpenMPT before 1.20.00.36: neither)
     uint8_t keyOffNumberKeepsVolume;    // beside a number a key-off does not mute a note without a volume
-                                        // envelope (OpenMPT from 1.17.03.02 to before 1.20.00.36)
+                                        // envelope (OpenMPT before 1.20.00.36, outside old ModPlug's habits)
+    uint8_t fadeoutWithoutEnvelope;     // a released instrument without a volume envelope fades out always, as
+                                        // in FT2 (OpenMPT before 1.27.00.49: after a key-off note only where
+                                        // its row sets a volume, names an instrument or holds a Kxx)
+    uint8_t keyOffNeverFades;           // nor even then (OpenMPT from 1.17.02.46 to before 1.17.03.02, old
+                                        // ModPlug): only a Kxx beside it fades such a note
     uint8_t keyOffNumberStopsNote;      // where only numbers beside key-offs named an instrument, such a key-off
                                         // silences the note until the next (not OpenMPT before 1.18: the volume drops to 0)
     uint8_t ft2MultiRetrig;             // Rxy counts the row's first tick only as FT2 does and sets the
@@ -88,6 +93,8 @@ struct PlaybackProfile {
                                         // the on and off ticks, looked at on the first tick too (OpenMPT
                                         // 1.17.02.46 to before 1.20.01.11, old ModPlug), not by FT2's
                                         // countdown of each half
+    uint8_t noteResetsTremor;           // any note starts the tremor afresh (OpenMPT from 1.17.02.46 to
+                                        // before 1.17.03.02, old ModPlug)
     uint8_t tremoloRampFollowsVibrato;  // the tremolo ramp takes its half from the vibrato's position
                                         // (not OpenMPT before 1.27.00.49)
     uint8_t delayRepeatsNote;           // a delayed note plays again in each pattern delay repeat, as in

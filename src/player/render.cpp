@@ -110,6 +110,7 @@ int32_t renderFrames(Playback& p, int16_t* interleaved, int32_t frameCount)
                 p.replay.channels[i].voiceEnded = voiceActive(main) ? 0 : 1;
                 p.replay.channels[i].sampleRunning = voiceActive(main) && !main.releasing ? 1 : 0;
                 p.replay.channels[i].sampleRanOut = main.ranOut;
+                p.replay.channels[i].voiceGone = main.data ? 0 : 1;
                 p.replay.channels[i].voiceRanOut = p.sounding[i] && !voiceActive(main) ? 1 : 0;
             }
             advanceTick(p.replay);

@@ -23,6 +23,7 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     if (!delay) processNote(s, c, cell, false);
     if (tonePortaOnRow(cell)) c.portaSinceNote = 1;
     effectFirstTick(s, c, cell);
+    if (!delay) settleKeyOffRow(s, c, cell);
     // A row without a vibrato sounds the plain period again; one with a
     // vibrato (the effect's or the volume column's) sounds it at the position
     // reached.

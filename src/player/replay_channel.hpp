@@ -47,6 +47,10 @@ struct ReplayChannel {
     uint8_t sampleRunning;          // the mixer still plays the channel's sample (noted before each tick)
     uint8_t sampleRanOut;           // the mixer played the sample to its end (told before each tick)
     uint8_t voiceRanOut;            // the voice ran out of sample during the last tick (told before each tick)
+    uint8_t voiceGone;              // the mixer had no voice here when the tick began
+    uint8_t silencedVoice;          // the replay stopped the voice where the reference keeps it, silent (a
+                                    // key-off beside a number; a lone number after a fadeout ran out), until
+                                    // the next starts
     uint8_t loneNumberPending;      // an instrument was named alone or beside a key-off since the last note
     uint8_t instrumentTaken;        // a note with a number or a lone number has named an instrument here
     uint8_t emptyInstrumentNote;    // the last note with a number found no sample: notes without one stay silent
@@ -97,6 +101,11 @@ struct ReplayChannel {
 
 inline int32_t clampVolume(int32_t v) { return v < 0 ? 0 : (v > 64 ? 64 : v); }
 inline int32_t clampPanning(int32_t p) { return p < 0 ? 0 : (p > 255 ? 255 : p); }
+
+// No voice sounds on the channel: it played no note (an instrument number
+// alone), its sample ran to its end or an offset past it. One the replay
+// silenced by stopping it counts as sounding, as the reference keeps it.
+inline bool noVoiceSounds(const ReplayChannel& c) { return c.voiceGone && !c.silencedVoice; }
 
 // A volume set outright (clamped to 0..64): it sounds this tick, ramping fast.
 inline void setChannelVolume(ReplayChannel& c, int32_t volume)

@@ -811,10 +811,49 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 10;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 2, 0, 0, 0}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
          cell(b, 6, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"note faded below a 1024th of full volume plays on silently and comes back with an instrument number", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(96, true));
+         fading.volumeEnvelope.points = {{0, 48}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 3575;
+         b.instruments.push_back(fading);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0x14, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 3, 0, 0, 0});
+         cell(b, 0, 1, {E4, 3, 0x15, 0, 0}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 1, {0, 3, 0, 0, 0}); }},
+    {"instrument without a volume envelope in an OpenMPT module before 1.27.00.49 fades after a key-off note only where its row sets a volume, names an instrument or holds a Kxx", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
+         fade.fadeout = 3000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 14;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0x30, 0, 0});
+         cell(b, 4, 0, {C4, 3, 0, 0, 0}); cell(b, 5, 0, {kKeyOff, 0, 0, 0xC, 0x20});
+         cell(b, 6, 0, {C4, 3, 0, 0, 0}); cell(b, 7, 0, {kKeyOff, 0, 0, 0xC, 0x00}); cell(b, 8, 0, {0, 0, 0x30, 0, 0});
+         cell(b, 9, 0, {C4, 3, 0, 0, 0}); cell(b, 10, 0, {kKeyOff, 0, 0x92, 0, 0}); cell(b, 11, 0, {0, 0, 0x30, 0, 0});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 3, 1, {G4, 0, 0, 0, 0});
+         cell(b, 4, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 1, {0, 0, 0x30, 0, 0});
+         cell(b, 6, 1, {E4, 3, 0, 0, 0}); cell(b, 7, 1, {0, 0, 0, 0x14, 0x00}); cell(b, 8, 1, {0, 0, 0x30, 0, 0});
+         cell(b, 9, 1, {E4, 3, 0, 0, 0}); cell(b, 10, 1, {0, 0, 0, 0x14, 0x02}); cell(b, 12, 1, {0, 0, 0x30, 0, 0}); }},
+    {"key-off note in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 fades an instrument without a volume envelope only beside a Kxx", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.50";
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
+         fade.fadeout = 3000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0x30, 0, 0});
+         cell(b, 4, 0, {C4, 3, 0, 0, 0}); cell(b, 5, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 6, 0, {0, 0, 0x30, 0, 0});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0x14, 0x00}); cell(b, 2, 1, {0, 0, 0x30, 0, 0}); }},
     {"key-off beside a number in an OpenMPT module from 1.17.03.02 to before 1.20.00.36 leaves the note sounding", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.19.00.00";
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 1, 0x20, 0x8, 0x30}); cell(b, 2, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 4, 0, {E4, 0, 0, 0, 0}); }},
+    {"key-off beside a number in an OpenMPT module before 1.17.02.46 leaves the note sounding and fading", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.01.00";
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
+         fade.fadeout = 3000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0}); }},
     {"note frequencies in whole sixteenths of a Hz, shifted by octaves from one table", [](XmBuild& b) {
          // D#7: 79562.71 Hz exactly, 79562.5 as the reference plays it; over
          // two seconds the difference drifts by most of a frame.
@@ -1064,6 +1103,95 @@ const EffectCase kCases[] = {
          for (int r = 2; r < 16; ++r) cell(b, r, 0, {0, 0, 0xBF, 0x3, 0x00});
          cell(b, 0, 1, {C5, 1, 0xA4, 0, 0}); cell(b, 1, 1, {E4, 0, 0xBC, 0x5, 0x01});
          for (int r = 2; r < 16; ++r) cell(b, r, 1, {0, 0, 0xB0, 0x5, 0x00}); }},
+    {"channel at volume 0 stays silent through a tremolo", [](XmBuild& b) {
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x7, 0x28}); cell(b, 2, 0, {kKeyOff, 0, 0, 0x7, 0});
+         cell(b, 3, 0, {0, 0, 0, 0x7, 0});
+         cell(b, 0, 1, {E4, 1, 0x10, 0x7, 0x48}); cell(b, 1, 1, {0, 0, 0, 0x7, 0}); }},
+    {"tremor neither counts nor mutes without a sounding voice", [](XmBuild& b) {
+         XmBuildSample shortSound = squareCycle(420, true);
+         shortSound.loopType = 0;
+         shortSound.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(shortSound));
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {C4, 3, 0, 0x1D, 0x00}); cell(b, 1, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {0, 1, 0, 0x1D, 0x05}); cell(b, 1, 1, {E4, 0, 0, 0, 0}); }},
+    {"fadeout stands still while no voice sounds", [](XmBuild& b) {
+         XmBuildSample shortSound = squareCycle(1600, true);
+         shortSound.loopType = 0;
+         shortSound.loopLength = 0;
+         XmBuildInstrument held = singleSampleInstrument(shortSound);
+         held.volumeEnvelope.points = {{0, 64}};
+         held.volumeEnvelope.flags = 1;
+         held.fadeout = 1000;
+         b.instruments.push_back(held);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {C4, 0, 0, 0, 0}); }},
+    {"key-off where no voice sounds starts no fadeout of an instrument with a volume envelope", [](XmBuild& b) {
+         XmBuildSample shortSound = squareCycle(1600, true);
+         shortSound.loopType = 0;
+         shortSound.loopLength = 0;
+         XmBuildInstrument held = singleSampleInstrument(shortSound);
+         held.volumeEnvelope.points = {{0, 64}, {200, 64}};
+         held.volumeEnvelope.flags = 1;
+         held.fadeout = 2000;
+         b.instruments.push_back(held);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C5, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {C3, 0, 0, 0, 0}); }},
+    {"lone instrument number after a key-off in an older OpenMPT's module starts the fadeout again at the volume envelope's end", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, true));
+         fade.volumeEnvelope.points = {{0, 64}, {5, 64}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 3000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); }},
+    {"number alone after a key-off, where only numbers beside key-offs named the instrument, leaves the note silent until the next", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 3, 0, {0, 1, 0, 0, 0}); cell(b, 5, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {kKeyOff, 2, 0, 0, 0}); cell(b, 1, 1, {G4, 0, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 3, 1, {0, 2, 0, 0, 0}); }},
+    {"number beside a K00 sets neither volume nor panning, and the key-off leaves the volume", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 1, 0x30, 0x8, 0x20}); cell(b, 2, 0, {0, 1, 0, 0x14, 0x00}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 2, 0x30, 0x8, 0xE0}); cell(b, 2, 1, {G4, 2, 0, 0x14, 0x00}); cell(b, 4, 1, {E4, 0, 0, 0, 0}); }},
+    {"number beside a key-off starts the tremor afresh", [](XmBuild& b) {
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 0, {kKeyOff, 1, 0, 0x1D, 0x00});
+         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x12}); cell(b, 2, 1, {kKeyOff, 1, 0, 0x1D, 0x00}); }},
+    {"row without a tremor in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 ends what the tremor muted", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x12}); }},
+    {"note in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 starts the tremor afresh", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 0, {E4, 0, 0, 0x1D, 0x00});
+         cell(b, 3, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 4, 0, {G4, 0, 0, 0x1D, 0x00}); }},
+    {"key-off note in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 lets a fadeout a Kxx began run on", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultSpeed = 4;
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
+         fade.fadeout = 2201;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x14, 0x03}); cell(b, 4, 0, {kKeyOff, 0, 0x71, 0, 0}); }},
+    {"voice quieter than a 4096th of full scale on a side is silent there", [](XmBuild& b) {
+         XmBuildInstrument faint = singleSampleInstrument(squareCycle(64, true));
+         faint.volumeEnvelope.points = {{0, 3}};
+         faint.volumeEnvelope.flags = 1;
+         b.instruments.push_back(faint);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0x11, 0, 0}); }},
+    {"volume envelope sounds in quarter steps rounded to the nearest", [](XmBuild& b) {
+         XmBuildInstrument rising = singleSampleInstrument(squareCycle(64, true));
+         rising.volumeEnvelope.points = {{0, 0}, {38, 6}};
+         rising.volumeEnvelope.flags = 1;
+         b.instruments.push_back(rising);
+         b.patterns[0].rows = 2;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};

@@ -19,12 +19,21 @@ XmEnvelope makeEnvelope(std::vector<std::pair<int, int>> points)
     return e;
 }
 
-std::vector<int32_t> run(const XmEnvelope& e, int ticks, int releaseAt = -1)
+// The values in 16.16 fixed point.
+std::vector<int32_t> runFixed(const XmEnvelope& e, int ticks, int releaseAt = -1)
 {
     EnvelopeState s;
     startEnvelope(s);
     std::vector<int32_t> values;
     for (int t = 0; t < ticks; ++t) values.push_back(advanceEnvelope(s, e, releaseAt >= 0 && t >= releaseAt));
+    return values;
+}
+
+// The values rounded down to whole steps.
+std::vector<int32_t> run(const XmEnvelope& e, int ticks, int releaseAt = -1)
+{
+    std::vector<int32_t> values = runFixed(e, ticks, releaseAt);
+    for (int32_t& v : values) v >>= 16;
     return values;
 }
 
@@ -34,11 +43,19 @@ TEST(Envelope, FirstTickReadsTheFirstPointThenInterpolatesLinearly)
     EXPECT_EQ(run(e, 11), (std::vector<int32_t>{64, 48, 32, 16, 0, 8, 16, 24, 32, 32, 32}));
 }
 
-TEST(Envelope, InterpolationRoundsDownIn16Dot16Steps)
+TEST(Envelope, InterpolatesIn16Dot16StepsHeardInQuartersForVolumeAndWholeStepsForPanning)
 {
     const XmEnvelope e = makeEnvelope({{0, 0}, {3, 64}});
-    // 64 / 3 per tick in 16.16: 21.33, 42.67 read as 21, 42.
-    EXPECT_EQ(run(e, 4), (std::vector<int32_t>{0, 21, 42, 64}));
+    // 64 / 3 per tick in 16.16, rounded down: 21.33, 42.67.
+    const std::vector<int32_t> values = runFixed(e, 4);
+    EXPECT_EQ(values, (std::vector<int32_t>{0, 1398101, 2796202, 64 * 65536}));
+    std::vector<int32_t> volume, panning;
+    for (const int32_t v : values) {
+        volume.push_back(envelopeVolumeLevel(v));
+        panning.push_back(envelopePanningLevel(v));
+    }
+    EXPECT_EQ(volume, (std::vector<int32_t>{0, 85, 171, 256}));
+    EXPECT_EQ(panning, (std::vector<int32_t>{0, 21, 43, 64}));
 }
 
 TEST(Envelope, SustainHoldsUntilReleaseThenMovesOn)
@@ -82,10 +99,10 @@ TEST(Envelope, PositionStopsAtTheLastPointAndCarriesIntoAnotherEnvelope)
     const XmEnvelope longOne = makeEnvelope({{0, 64}, {8, 0}});
     EnvelopeState s;
     startEnvelope(s);
-    for (int t = 0; t < 6; ++t) EXPECT_EQ(advanceEnvelope(s, shortOne, false), 64);
+    for (int t = 0; t < 6; ++t) EXPECT_EQ(advanceEnvelope(s, shortOne, false), 64 * 65536);
     // Another instrument's envelope goes on from tick 2, where the first stopped.
-    EXPECT_EQ(advanceEnvelope(s, longOne, false), 48);
-    EXPECT_EQ(advanceEnvelope(s, longOne, false), 40);
+    EXPECT_EQ(advanceEnvelope(s, longOne, false), 48 * 65536);
+    EXPECT_EQ(advanceEnvelope(s, longOne, false), 40 * 65536);
 }
 
 TEST(Envelope, SetPositionLandsOnTheGivenTick)
@@ -95,7 +112,7 @@ TEST(Envelope, SetPositionLandsOnTheGivenTick)
     startEnvelope(s);
     advanceEnvelope(s, e, false);
     setEnvelopeTick(s, 4);
-    EXPECT_EQ(advanceEnvelope(s, e, false), 32);
+    EXPECT_EQ(advanceEnvelope(s, e, false), 32 * 65536);
 }
 
 }  // namespace

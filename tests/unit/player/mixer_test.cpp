@@ -30,22 +30,23 @@ std::vector<int32_t> mix(MixVoice& v, int32_t frames)
 
 TEST(Mixer, SquareRootPanLawGains)
 {
+    // 0.375 x LUT[n], rounded down to whole 4096ths (16 in 16.16).
     struct Case {
         int32_t pan;
-        double left;
-        double right;
+        int32_t left;
+        int32_t right;
     };
     const Case cases[] = {
-        {0, 0.375, 0.0},
-        {128, 0.2651650, 0.2651650},
-        {255, 0.375 * 0.0625, 0.375 * 0.9980450},  // never fully right: LUT[1] = 4096
-        {64, 0.375 * 0.8660278, 0.375 * 0.5},
+        {0, 24576, 0},
+        {128, 17376, 17376},  // 0.375 x 46341 = 17377.9
+        {255, 1536, 24528},   // never fully right: LUT[1] = 4096
+        {64, 21280, 12288},   // 0.375 x 56756 = 21283.5
     };
     for (const Case& c : cases) {
         int32_t l = 0, r = 0;
         voiceGain(1.0, c.pan, kSquareRootPanLaw, l, r);
-        EXPECT_NEAR(l / 65536.0, c.left, 1.0 / 65536) << "pan " << c.pan;
-        EXPECT_NEAR(r / 65536.0, c.right, 1.0 / 65536) << "pan " << c.pan;
+        EXPECT_EQ(l, c.left) << "pan " << c.pan;
+        EXPECT_EQ(r, c.right) << "pan " << c.pan;
     }
     int32_t l = 0, r = 0;
     voiceGain(0.5, 0, kSquareRootPanLaw, l, r);
@@ -53,6 +54,11 @@ TEST(Mixer, SquareRootPanLawGains)
     voiceGain(1.0, 64, kLinearPanLaw, l, r);
     EXPECT_EQ(l, 18432);
     EXPECT_EQ(r, 6144);
+    // Below one 4096th on a side that side is silent; one step is kept whole.
+    voiceGain(1.9 / 1536, 0, kSquareRootPanLaw, l, r);
+    EXPECT_EQ(l, 16);
+    voiceGain(0.99 / 1536, 0, kSquareRootPanLaw, l, r);
+    EXPECT_EQ(l, 0);
 }
 
 TEST(Mixer, FullVolumeHardLeftIsThreeEighthsOfFullScale)
