@@ -69,6 +69,7 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
     // A key-off lands after FT2 has moved the envelopes on for that tick.
     const bool released = c.keyOff && !c.keyOffLate;
     c.keyOffLate = 0;
+    const bool wasFading = c.fading != 0;  // a fadeout started at the envelope's end runs from the next tick
     if (ins.volumeEnvelope.enabled) {
         envelopeVolume = envelopeVolumeLevel(advanceEnvelope(c.volumeEnvelope, ins.volumeEnvelope, released));
         // A released note whose envelope comes to rest at 0 is cut there, not
@@ -83,7 +84,7 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
     // reference moves it only on a channel that plays.
     // It stands still too while no voice sounds (the envelopes run on).
     const bool sounding = !noVoiceSounds(c) || c.out.restart;
-    if (c.fading && sounding && !(c.sampleRanOut && !c.out.restart)) {
+    if (wasFading && sounding && !(c.sampleRanOut && !c.out.restart)) {
         const int32_t before = c.fadeoutVolume;
         c.fadeoutVolume -= ins.fadeout;
         if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;
