@@ -143,6 +143,20 @@ int64_t framesUntil(const MixVoice& v, int64_t lastIndex)
 }
 
 #if defined(__SSE2__)
+// The neighbour pair at one position, in the low 32 bits of a register
+// (backward runs read the mirrored frames, so their pair comes as (b, a)).
+template <int Direction>
+inline __m128i loadPair(const int16_t* source, uint64_t position)
+{
+    const int64_t i = static_cast<int64_t>(position >> 32);
+    const int16_t* p = Direction > 0 ? source + i : source - i - 1;
+    int32_t bits;
+    std::memcpy(&bits, p, sizeof(bits));
+    return _mm_cvtsi32_si128(bits);
+}
+#endif
+
+#if defined(__SSE2__)
 // The neighbour pairs of four consecutive positions, one 32-bit lane each
 // (backward runs read the mirrored frames, so their pairs come as (b, a)).
 // Each pair goes from memory straight into a vector register, then three
@@ -152,14 +166,7 @@ template <int Direction>
 inline __m128i loadPairs(const int16_t* source, uint64_t position, uint64_t step)
 {
     __m128i pair[4];
-    for (int j = 0; j < 4; ++j) {
-        const int64_t i = static_cast<int64_t>(position >> 32);
-        const int16_t* p = Direction > 0 ? source + i : source - i - 1;
-        int32_t bits;
-        std::memcpy(&bits, p, sizeof(bits));
-        pair[j] = _mm_cvtsi32_si128(bits);
-        position += step;
-    }
+    for (int j = 0; j < 4; ++j, position += step) pair[j] = loadPair<Direction>(source, position);
     return _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair[0], pair[1]), _mm_unpacklo_epi32(pair[2], pair[3]));
 }
 #endif
@@ -203,14 +210,7 @@ template <int Direction>
 __attribute__((target("avx2"))) inline __m256i loadPairs8(const int16_t* source, uint64_t position, uint64_t step)
 {
     __m128i pair[8];
-    for (int j = 0; j < 8; ++j) {
-        const int64_t i = static_cast<int64_t>(position >> 32);
-        const int16_t* p = Direction > 0 ? source + i : source - i - 1;
-        int32_t bits;
-        std::memcpy(&bits, p, sizeof(bits));
-        pair[j] = _mm_cvtsi32_si128(bits);
-        position += step;
-    }
+    for (int j = 0; j < 8; ++j, position += step) pair[j] = loadPair<Direction>(source, position);
     const __m128i low = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair[0], pair[1]), _mm_unpacklo_epi32(pair[4], pair[5]));
     const __m128i high = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair[2], pair[3]), _mm_unpacklo_epi32(pair[6], pair[7]));
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
