@@ -26,7 +26,9 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     effectFirstTick(s, c, cell);
     // A row without a vibrato sounds the plain period again.
     const bool vibratoEffect = cell.effect == kEffect4xx || cell.effect == kEffect6xx;
-    const bool vibrato = vibratoEffect || (cell.volume >> 4) == kVolumeColumnVibrato;
+    const uint8_t kind = cell.volume >> 4;
+    const bool vibrato = vibratoEffect || kind == kVolumeColumnVibrato ||
+                         (kind == kVolumeColumnVibratoSpeed && s.profile.vibratoSpeedVibrates);
     const bool arpeggio = cell.effect == kEffect0xx && cell.parameter;
     if (!vibrato || arpeggio) c.outPeriod = glissandoPeriod(s, c);
     // A vibrato row's first tick sounds the vibrato where it stands, the

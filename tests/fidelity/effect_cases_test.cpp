@@ -85,6 +85,10 @@ const EffectCase kCases[] = {
          b.defaultSpeed = 2;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0xAF, 0, 0});
          for (int r = 2; r < 16; r += 2) cell(b, r, 0, {0, 0, 0xBF, 0, 0}); }},
+    {"volume column's vibrato speed in an OpenMPT module before 1.17.03.02 vibrates too", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0});
+         for (int r = 1; r < 15; r += 2) { cell(b, r, 0, {0, 0, 0xA5, 0, 0}); cell(b, r + 1, 0, {0, 0, 0xBF, 0, 0}); } }},
     {"volume slides", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xA, 0x04}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00}); cell(b, 4, 0, {0, 0, 0, 0xA, 0x30});
          cell(b, 6, 0, {0, 0, 0, 0xE, 0xB8}); cell(b, 7, 0, {0, 0, 0, 0xE, 0xA4}); cell(b, 8, 0, {0, 0, 0x63, 0, 0});
