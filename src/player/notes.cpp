@@ -24,9 +24,9 @@ void restartEnvelopes(ReplayChannel& c)
     c.autoVibratoTicks = 0;
 }
 
-void startInstrument(const ReplayState& s, ReplayChannel& c)
+void startInstrument(const ReplayState& s, ReplayChannel& c, bool lone)
 {
-    if (s.profile.instrumentResetsTremor) {
+    if (s.profile.instrumentResetsTremor && (!lone || s.profile.loneNumberResetsTremor)) {
         c.tremorMuted = 0;
         c.tremorCounter = 0;
         c.tremorOn = 0;
@@ -257,7 +257,7 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note)
     resetVolumes(s, c, volume, volume && (note || s.profile.numberSetsPanning));
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
-    if (note != kXmKeyOff) startInstrument(s, c);
+    if (note != kXmKeyOff) startInstrument(s, c, note == 0);
     // Beside a key-off the number comes due with the next note, as a lone one
     // does. On a channel where only numbers beside key-offs have named an
     // instrument, it brings no volume back: the key-off silences the note

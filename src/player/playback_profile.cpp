@@ -151,6 +151,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.tremorMuteLasts = modplugHabits && version < kTremorResetVersion ? 0 : 1;
     p.firstTickKeyOffEffect = firstTickKeyOff ? 1 : 0;
     p.panSlideStep = firstTickKeyOff ? 4 : 1;
+    p.loneNumberResetsTremor = firstTickKeyOff ? 0 : 1;
     p.vibratoSpeedVibrates = firstTickKeyOff ? 1 : 0;
     p.delayReplaysNote = modplugHabits && version < kFt2ArpeggioVersion ? 0 : 1;
     p.volumeColumnSlidesRecall = modplugHabits && version < kHardLeftSlideVersion ? 1 : 0;

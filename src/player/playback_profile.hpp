@@ -68,6 +68,8 @@ struct PlaybackProfile {
                                         // (not old ModPlug, nor OpenMPT 1.17.02.46 to before 1.18)
     uint8_t vibratoSpeedVibrates;       // the volume column's vibrato speed also vibrates, as 4x0 does (OpenMPT
                                         // 1.17.02.46 to before 1.17.03.02, old ModPlug); in FT2 it only sets it
+    uint8_t loneNumberResetsTremor;     // where a number resets the tremor, one without a note does too, as in
+                                        // FT2 (not OpenMPT 1.17.02.46 to before 1.17.03.02, old ModPlug)
     uint8_t panSlideStep;               // panning units per step of Pxy and the volume column's slides:
                                         // 1, but 4 where Kxx keys off on the first tick
     uint8_t volumeColumnSlidesRecall;   // the volume column's slides by 0 slide by the effect column's

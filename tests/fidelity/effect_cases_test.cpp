@@ -164,6 +164,10 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x01}); cell(b, 3, 0, {0, 0, 0, 0x1D, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0x1D, 0x01}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 1, {0, 0, 0x30, 0, 0}); }},
+    {"instrument number without a note in an OpenMPT module before 1.17.03.02 leaves the tremor running", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0});
+         for (int r = 1; r < 12; ++r) cell(b, r, 0, {0, static_cast<uint8_t>(r % 2 ? 0 : 1), 0, 0x1D, 0x00}); }},
     {"multi-retrigger on the first tick", [](XmBuild& b) {
          // The count on tick 0: not before a first speed, not next to a set
          // volume, deferred next to a note; only an instrument number resets
