@@ -56,7 +56,9 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
     // (rounding down would bend every note flat by half a unit on average).
     c.autoVibratoPosition = (c.autoVibratoPosition + ins.vibratoRate) & 0xFF;
     const int32_t v = autoVibratoValue(ins.vibratoType, c.autoVibratoPosition);
-    return period + (v * amplitude) / 16384;
+    // A period slid to the top holds there: the bend takes it no higher.
+    const int32_t bent = period + (v * amplitude) / 16384;
+    return period > 0 && bent < 1 ? 1 : bent;
 }
 
 // Moves the fadeout and both envelopes on a tick: the envelope's volume

@@ -71,6 +71,12 @@ const EffectCase kCases[] = {
          cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
     {"portamento down far past the table holds the voice from octave 13 and plays 22 octaves up from octave 20", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0xFF}); cell(b, 1, 0, {0, 0, 0, 0x2, 0xF0}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x00}); }},
+    {"auto-vibrato takes a period slid to the top no higher", [](XmBuild& b) {
+         b.defaultSpeed = 19;
+         XmBuildInstrument bent = singleSampleInstrument(sawCycle(64, true));
+         bent.vibratoType = 2; bent.vibratoSweep = 40; bent.vibratoDepth = 13; bent.vibratoRate = 17;
+         b.instruments.push_back(bent);
+         cell(b, 0, 0, {C5, 3, 0, 0x1, 0x9E}); }},
     {"tone portamento", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {C5, 0, 0, 0x3, 0x10});
          for (int r = 3; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00});
