@@ -71,6 +71,9 @@ const EffectCase kCases[] = {
          cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
     {"portamento down far past the table holds the voice from octave 13 and plays 22 octaves up from octave 20", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0xFF}); cell(b, 1, 0, {0, 0, 0, 0x2, 0xF0}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x00}); }},
+    {"vibrato takes a period slid to the top no higher", [](XmBuild& b) {
+         b.defaultSpeed = 19;
+         cell(b, 0, 0, {C5, 1, 0, 0x1, 0x9E}); cell(b, 1, 0, {0, 0, 0, 0x4, 0x8F}); cell(b, 2, 0, {0, 0, 0, 0x4, 0x00}); }},
     {"auto-vibrato takes a period slid to the top no higher", [](XmBuild& b) {
          b.defaultSpeed = 19;
          XmBuildInstrument bent = singleSampleInstrument(sawCycle(64, true));
