@@ -71,6 +71,12 @@ const EffectCase kCases[] = {
          cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
     {"portamento down far past the table holds the voice from octave 13 and plays 22 octaves up from octave 20", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0xFF}); cell(b, 1, 0, {0, 0, 0, 0x2, 0xF0}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x00}); }},
+    {"auto-vibrato holds while the channel's sample has run out", [](XmBuild& b) {
+         b.patterns[0].rows = 2;
+         XmBuildInstrument bent = singleSampleInstrument(noiseSample(2131));
+         bent.vibratoType = 2; bent.vibratoSweep = 6; bent.vibratoDepth = 15; bent.vibratoRate = 57;
+         b.instruments.push_back(bent);
+         cell(b, 0, 0, {87, 3, 0, 0, 0}); cell(b, 1, 0, {75, 0, 0, 0, 0}); }},
     {"vibrato takes a period slid to the top no higher", [](XmBuild& b) {
          b.defaultSpeed = 19;
          cell(b, 0, 0, {C5, 1, 0, 0x1, 0x9E}); cell(b, 1, 0, {0, 0, 0, 0x4, 0x8F}); cell(b, 2, 0, {0, 0, 0, 0x4, 0x00}); }},
