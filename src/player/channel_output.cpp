@@ -41,6 +41,10 @@ int32_t autoVibratoValue(uint8_t type, int32_t position)
 int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t period)
 {
     if (!ins.vibratoDepth) return period;
+    // As a tremor's count, the reference's auto-vibrato holds while the
+    // channel plays no sample (one run out, stopped): a note starting now
+    // moves it on.
+    if (!c.sampleRunning && !c.out.restart) return period;
     // The sweep counts ticks from the instrument's start and scales the depth
     // of whichever instrument sounds now: a note switching to an instrument
     // named alone before takes its depth at the sweep reached so far.

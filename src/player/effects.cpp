@@ -381,7 +381,9 @@ void doVibrato(const ReplayState& s, ReplayChannel& c, bool advance)
     const int32_t magnitude = waveMagnitude(c.vibratoPosition, c.vibratoWaveform, false, 0, negative);
     const int32_t delta = (magnitude * c.vibratoDepth) >> 4;
     c.vibratoOffset = (negative != kVibratoRaisesFirst) ? delta : -delta;
-    c.outPeriod = glissandoPeriod(s, c) + c.vibratoOffset;
+    // A period at the top (1) the vibrato takes no higher.
+    const int32_t base = glissandoPeriod(s, c);
+    c.outPeriod = base > 0 && base + c.vibratoOffset < 1 ? 1 : base + c.vibratoOffset;
     if (advance) c.vibratoPosition = static_cast<uint8_t>(c.vibratoPosition + c.vibratoSpeed);
 }
 

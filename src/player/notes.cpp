@@ -25,18 +25,19 @@ void restartEnvelopes(ReplayChannel& c)
 }
 
 // Where the profile says so, any instrument number (a lone one, or one
-// beside a note or a key-off) starts the tremor afresh.
-void resetTremor(const ReplayState& s, ReplayChannel& c)
+// beside a note or a key-off) starts the tremor afresh; where it says so,
+// one without a note (lone) leaves it running.
+void resetTremor(const ReplayState& s, ReplayChannel& c, bool lone)
 {
-    if (!s.profile.instrumentResetsTremor) return;
+    if (!s.profile.instrumentResetsTremor || (lone && !s.profile.loneNumberResetsTremor)) return;
     c.tremorMuted = 0;
     c.tremorCounter = 0;
     c.tremorOn = 0;
 }
 
-void startInstrument(const ReplayState& s, ReplayChannel& c)
+void startInstrument(const ReplayState& s, ReplayChannel& c, bool lone)
 {
-    resetTremor(s, c);
+    resetTremor(s, c, lone);
     restartEnvelopes(c);
 }
 
@@ -352,14 +353,14 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     // note (from the tick after it) and stops it (updateOutput).
     const bool namesNothing = besidePorta && !c.instrumentTaken;
     const int32_t fadeoutVolume = c.fadeoutVolume;
-    if (note != kXmKeyOff) startInstrument(s, c);
+    if (note != kXmKeyOff) startInstrument(s, c, note == 0);
     if (namesNothing) c.fadeoutVolume = fadeoutVolume;
     // Beside a key-off the number comes due with the next note, as a lone one
     // does. On a channel where only numbers beside key-offs have named an
     // instrument, it brings no volume back: the key-off silences the note
     // until the next one starts (or, where the profile says so, mutes it).
     if (note == kXmKeyOff) {
-        resetTremor(s, c);
+        resetTremor(s, c, true);
         c.loneNumberPending = 1;
         if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote) {
             stopVoice(c);

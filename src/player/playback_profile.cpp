@@ -171,6 +171,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.noteResetsTremor = firstTickKeyOff ? 1 : 0;
     p.panSlideStep = firstTickKeyOff ? 4 : 1;
     p.columnVibratoSpeedVibrates = firstTickKeyOff ? 1 : 0;
+    p.loneNumberResetsTremor = firstTickKeyOff ? 0 : 1;
     p.volumeColumnSlidesRecall = modplugHabits && version < kHardLeftSlideVersion ? 1 : 0;
     p.loopRowCarries = modplugHabits && version < kLoopRowCarryVersion ? 0 : 1;
     p.loopWaitsForOthers = firstTickKeyOff ? 1 : 0;

@@ -104,6 +104,8 @@ struct PlaybackProfile {
                                         // before 1.17.03.02, old ModPlug)
     uint8_t columnVibratoSpeedVibrates; // the volume column's vibrato speed runs the vibrato too, as its
                                         // vibrato does (OpenMPT 1.17.02.46 to before 1.17.03.02, old ModPlug)
+    uint8_t loneNumberResetsTremor;     // where a number resets the tremor, one without a note does too, as in
+                                        // FT2 (not OpenMPT 1.17.02.46 to before 1.17.03.02, old ModPlug)
     uint8_t panSlideStep;               // panning units per step of Pxy and the volume column's slides:
                                         // 1, but 4 where Kxx keys off on the first tick
     uint8_t volumeColumnSlidesRecall;   // the volume column's slides by 0 slide by the effect column's

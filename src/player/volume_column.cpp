@@ -58,6 +58,8 @@ void volumeColumnLaterTick(ReplayState& s, ReplayChannel& c, uint8_t v)
             break;
         }
         case kVolumeColumnVibrato: doVibrato(s, c, true); break;
+        // Where the profile says so, setting the speed vibrates too (by the
+        // depth last given), as 4x0 does.
         case kVolumeColumnVibratoSpeed:
             if (s.profile.columnVibratoSpeedVibrates) doVibrato(s, c, true);
             break;

@@ -71,6 +71,21 @@ const EffectCase kCases[] = {
          cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
     {"portamento down far past the table holds the voice from octave 13 and plays 22 octaves up from octave 20", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0xFF}); cell(b, 1, 0, {0, 0, 0, 0x2, 0xF0}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x00}); }},
+    {"auto-vibrato holds while the channel's sample has run out", [](XmBuild& b) {
+         b.patterns[0].rows = 2;
+         XmBuildInstrument bent = singleSampleInstrument(noiseSample(2131));
+         bent.vibratoType = 2; bent.vibratoSweep = 6; bent.vibratoDepth = 15; bent.vibratoRate = 57;
+         b.instruments.push_back(bent);
+         cell(b, 0, 0, {87, 3, 0, 0, 0}); cell(b, 1, 0, {75, 0, 0, 0, 0}); }},
+    {"vibrato takes a period slid to the top no higher", [](XmBuild& b) {
+         b.defaultSpeed = 19;
+         cell(b, 0, 0, {C5, 1, 0, 0x1, 0x9E}); cell(b, 1, 0, {0, 0, 0, 0x4, 0x8F}); cell(b, 2, 0, {0, 0, 0, 0x4, 0x00}); }},
+    {"auto-vibrato takes a period slid to the top no higher", [](XmBuild& b) {
+         b.defaultSpeed = 19;
+         XmBuildInstrument bent = singleSampleInstrument(sawCycle(64, true));
+         bent.vibratoType = 2; bent.vibratoSweep = 40; bent.vibratoDepth = 13; bent.vibratoRate = 17;
+         b.instruments.push_back(bent);
+         cell(b, 0, 0, {C5, 3, 0, 0x1, 0x9E}); }},
     {"tone portamento", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {C5, 0, 0, 0x3, 0x10});
          for (int r = 3; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00});
@@ -85,6 +100,10 @@ const EffectCase kCases[] = {
          b.defaultSpeed = 2;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0xAF, 0, 0});
          for (int r = 2; r < 16; r += 2) cell(b, r, 0, {0, 0, 0xBF, 0, 0}); }},
+    {"volume column's vibrato speed in an OpenMPT module before 1.17.03.02 vibrates too", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0});
+         for (int r = 1; r < 15; r += 2) { cell(b, r, 0, {0, 0, 0xA5, 0, 0}); cell(b, r + 1, 0, {0, 0, 0xBF, 0, 0}); } }},
     {"volume slides", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xA, 0x04}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00}); cell(b, 4, 0, {0, 0, 0, 0xA, 0x30});
          cell(b, 6, 0, {0, 0, 0, 0xE, 0xB8}); cell(b, 7, 0, {0, 0, 0, 0xE, 0xA4}); cell(b, 8, 0, {0, 0, 0x63, 0, 0});
@@ -172,6 +191,10 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.20.00.39";
          cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x46}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x11}); cell(b, 2, 0, {0, 0, 0, 0x1D, 0x11});
          cell(b, 3, 0, {0, 0, 0, 0x1D, 0x46}); cell(b, 4, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 5, 0, {0, 0, 0, 0x1D, 0x21}); }},
+    {"instrument number without a note in an OpenMPT module before 1.17.03.02 leaves the tremor running", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0});
+         for (int r = 1; r < 12; ++r) cell(b, r, 0, {0, static_cast<uint8_t>(r % 2 ? 0 : 1), 0, 0x1D, 0x00}); }},
     {"multi-retrigger on the first tick", [](XmBuild& b) {
          // The count on tick 0: not before a first speed, not next to a set
          // volume, deferred next to a note; only an instrument number resets

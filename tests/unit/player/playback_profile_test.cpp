@@ -251,6 +251,7 @@ TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
         EXPECT_EQ(p.offsetPastLoopPlays != 0, c.firstTickKeyOff) << c.name;
         EXPECT_EQ(p.panSlideStep, c.firstTickKeyOff ? 4 : 1) << c.name;
         EXPECT_EQ(p.columnVibratoSpeedVibrates != 0, c.firstTickKeyOff) << c.name;  // the same versions
+        EXPECT_EQ(p.loneNumberResetsTremor == 0, c.firstTickKeyOff) << c.name;
         EXPECT_EQ(p.loopRowCarries != 0, c.loopRowCarries) << c.name;
         EXPECT_EQ(p.loopBeatsBreak != 0, c.loopBeatsBreak) << c.name;
         EXPECT_EQ(p.volumeColumnSlidesRecall != 0, c.slidesRecall) << c.name;
