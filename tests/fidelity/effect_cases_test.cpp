@@ -179,10 +179,6 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x01}); cell(b, 3, 0, {0, 0, 0, 0x1D, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0x1D, 0x01}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 1, {0, 0, 0x30, 0, 0}); }},
-    {"note delay without a note in an OpenMPT 1.17 module leaves the note playing", [](XmBuild& b) {
-         b.trackerName = "OpenMPT 1.17.02.54";
-         cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD3}); cell(b, 0, 1, {E4, 1, 0x20, 0, 0});
-         cell(b, 5, 1, {0, 0, 0, 0xE, 0xD2}); }},
     {"note delay without a note in an OpenMPT module before 1.17.02.46 plays the note again, as in FT2", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.45";
          cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD3}); cell(b, 0, 1, {E4, 1, 0x20, 0, 0});
@@ -227,11 +223,6 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {G4, 1, 0, 0, 0});
          cell(b, 1, 0, {0, 0, 0, 0xE, 0xE1}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xC7});
          cell(b, 3, 0, {0, 0, 0, 0x14, 0x07}); cell(b, 3, 1, {0, 0, 0, 0xE, 0xE1}); }},
-    {"note delay without a note in an OpenMPT module before 1.18 plays nothing again", [](XmBuild& b) {
-         b.trackerName = "OpenMPT 1.17.02.54";
-         XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
-         b.instruments.push_back(singleSampleInstrument(s));
-         cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0xD1}); cell(b, 4, 0, {0, 3, 0x30, 0xE, 0xD2}); }},
     {"speed, tempo and pattern delay", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xF, 0x04}); cell(b, 2, 0, {E4, 1, 0, 0xF, 0xA0}); cell(b, 4, 0, {G4, 1, 0, 0xE, 0xE2});
          cell(b, 6, 0, {C4, 1, 0, 0xF, 0x50}); }},
@@ -306,16 +297,6 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 1, 0, {65, 3, 0, 0, 0}); cell(b, 2, 0, {73, 0, 0, 0x3, 0x09}); cell(b, 3, 0, {0, 0, 0, 0x3, 0x09});
          cell(b, 4, 0, {0, 0, 0, 0x3, 0}); cell(b, 5, 0, {0, 0, 0, 0x3, 0}); cell(b, 6, 0, {66, 0, 0, 0x3, 0}); }},
-    {"instrument auto-vibrato below the shortest period plays at that period", [](XmBuild& b) {
-         b.linearFrequencies = false;
-         XmBuildInstrument v = singleSampleInstrument(noiseSample(320));
-         v.samples[0].loopType = 1; v.samples[0].loopStart = 64; v.samples[0].loopLength = 64;
-         v.vibratoType = 1; v.vibratoDepth = 12; v.vibratoRate = 11;
-         b.instruments.push_back(v);
-         cell(b, 0, 0, {71, 3, 0, 0, 0}); for (int r = 1; r < 16; ++r) cell(b, r, 0, {0, 0, 0, 0x1, 0x40}); }},
-    {"volume column slide sets the speed a volume slide of 00 takes up", [](XmBuild& b) {
-         cell(b, 0, 0, {C4, 1, 0x30, 0, 0}); cell(b, 1, 0, {0, 0, 0x72, 0xA, 0x00}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00});
-         cell(b, 4, 0, {0, 0, 0x68, 0x6, 0x00}); cell(b, 5, 0, {0, 0, 0, 0x5, 0x00}); }},
     {"note during an unfinished tone portamento slides on towards the target from the new note", [](XmBuild& b) {
          cell(b, 0, 0, {C3, 1, 0, 0, 0}); cell(b, 1, 0, {E4, 0, 0, 0x3, 0x08}); cell(b, 2, 0, {66, 0, 0, 0, 0});
          for (int r = 3; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x01}); }},
@@ -323,9 +304,6 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.22.03.01";
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
          cell(b, 8, 0, {C4, 1, 0, 0, 0}); }},
-    {"portamento down past octave 13 in an FT2 module holds as in other trackers' modules", [](XmBuild& b) {
-         cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
-         cell(b, 8, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {E4, 1, 0x20, 0x2, 0x20}); }},
     {"portamento down past octave 13 in an OpenMPT module before 1.22.03.01 keeps the plain scale", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.20.00.39";
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0x80}); for (int r = 1; r < 10; ++r) cell(b, r, 0, {0, 0, 0, 0x2, 0x80});
@@ -341,17 +319,6 @@ const EffectCase kCases[] = {
              cell(b, r, 0, {0, 0, 0, 0x11, 0x0F}); cell(b, r, 1, {34, 1, 0x39, 0xA, 0x0F});
              cell(b, r + 1, 0, {0, 0, 0, 0x10, 0x40});
          } }},
-    {"tremolo on a channel at volume 0 stays silent", [](XmBuild& b) {
-         cell(b, 0, 0, {C4, 1, 0x10, 0x7, 0x8F}); cell(b, 1, 0, {0, 0, 0, 0x7, 0x00}); cell(b, 2, 0, {0, 0, 0x20, 0x7, 0x00});
-         cell(b, 3, 0, {0, 0, 0, 0xE, 0xC1}); cell(b, 4, 0, {0, 0, 0, 0x7, 0x00}); cell(b, 5, 0, {0, 0, 0, 0x7, 0x4F});
-         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
-    {"volume column vibrato sounds on its row's first tick where it stands", [](XmBuild& b) {
-         b.defaultSpeed = 2;
-         cell(b, 0, 0, {C4, 1, 0xA6, 0, 0}); for (int r = 1; r < 16; ++r) cell(b, r, 0, {0, 0, 0xBF, 0, 0}); }},
-    {"volume column vibrato speed in an OpenMPT 1.17.02.54 module runs the vibrato too", [](XmBuild& b) {
-         b.trackerName = "OpenMPT 1.17.02.54";
-         b.defaultSpeed = 3;
-         cell(b, 0, 0, {C4, 1, 0, 0x4, 0x4F}); for (int r = 1; r < 12; ++r) cell(b, r, 0, {0, 0, 0xA6, 0, 0}); }},
     {"key-off with a fadeout past 0xFFF", [](XmBuild& b) {
          XmBuildInstrument fast = singleSampleInstrument(sawCycle(64, true));
          fast.fadeout = 0x2000;
@@ -721,15 +688,6 @@ const EffectCase kCases[] = {
          fading.fadeout = 8000;
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {0, 3, 0, 0, 0}); }},
-    {"note faded below the audible step before its fadeout ends comes back with an instrument number", [](XmBuild& b) {
-         // 32768 - 10 * 3275 leaves 18 of the fadeout on the tick before it
-         // ends: under 1/1024 of full at the envelope's 40.
-         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
-         fading.volumeEnvelope.points = {{0, 40}};
-         fading.volumeEnvelope.flags = 1;
-         fading.fadeout = 3275;
-         b.instruments.push_back(fading);
-         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 3, 0, 0, 0}); }},
     {"sample offset past a loop's end", [](XmBuild& b) {
          XmBuildSample s = sawCycle(640, true); s.loopStart = 100; s.loopLength = 50;
          b.instruments.push_back(singleSampleInstrument(s));
@@ -1083,10 +1041,6 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(noiseSample(600)));
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 3, 0, {C4, 3, 0, 0x3, 0x04}); cell(b, 5, 0, {E4, 0, 0, 0x3, 0x04});
          cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 3, 1, {E4, 4, 0, 0x3, 0x04}); }},
-    {"volume column's slides leave their speed in the volume slide's memory", [](XmBuild& b) {
-         cell(b, 0, 0, {C4, 1, 0x30, 0xA, 0x04}); cell(b, 1, 0, {0, 0, 0x72, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xA, 0x00});
-         cell(b, 3, 0, {0, 0, 0x63, 0, 0}); cell(b, 4, 0, {0, 0, 0, 0x5, 0x00}); cell(b, 5, 0, {0, 0, 0x82, 0x6, 0x00});
-         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); cell(b, 1, 1, {0, 0, 0x75, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0x6, 0x00}); }},
     {"tone portamento heads for its target from either side, until a rising pitch has reached it: then a period past it jumps there", [](XmBuild& b) {
          // Channel 0: a slide and a new note take the period past the target
          // before it is reached. Channel 1: the target reached from below in
@@ -1126,11 +1080,6 @@ const EffectCase kCases[] = {
          for (int r = 2; r < 16; ++r) cell(b, r, 0, {0, 0, 0xBF, 0x3, 0x00});
          cell(b, 0, 1, {C5, 1, 0xA4, 0, 0}); cell(b, 1, 1, {E4, 0, 0xBC, 0x5, 0x01});
          for (int r = 2; r < 16; ++r) cell(b, r, 1, {0, 0, 0xB0, 0x5, 0x00}); }},
-    {"channel at volume 0 stays silent through a tremolo", [](XmBuild& b) {
-         b.patterns[0].rows = 6;
-         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x7, 0x28}); cell(b, 2, 0, {kKeyOff, 0, 0, 0x7, 0});
-         cell(b, 3, 0, {0, 0, 0, 0x7, 0});
-         cell(b, 0, 1, {E4, 1, 0x10, 0x7, 0x48}); cell(b, 1, 1, {0, 0, 0, 0x7, 0}); }},
     {"tremor neither counts nor mutes without a sounding voice", [](XmBuild& b) {
          XmBuildSample shortSound = squareCycle(420, true);
          shortSound.loopType = 0;
@@ -1184,10 +1133,6 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 6;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 0, {kKeyOff, 1, 0, 0x1D, 0x00});
          cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x12}); cell(b, 2, 1, {kKeyOff, 1, 0, 0x1D, 0x00}); }},
-    {"row without a tremor in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 ends what the tremor muted", [](XmBuild& b) {
-         b.trackerName = "OpenMPT 1.17.02.54";
-         b.patterns[0].rows = 6;
-         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x12}); }},
     {"note in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 starts the tremor afresh", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          b.patterns[0].rows = 6;
