@@ -395,7 +395,9 @@ void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance)
     const int32_t delta = (magnitude * c.tremoloDepth) >> 5;
     // A channel at volume 0 stays silent: the reference raises no volume from it.
     c.outVolume = c.volume == 0 ? 0 : clampVolume(negative ? c.volume - delta : c.volume + delta);
-    if (advance) c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + c.tremoloSpeed);
+    // The reference moves the tremolo's wave only while the channel plays its
+    // sample: before the first note and after the sample ran out it holds.
+    if (advance && c.sampleRunning) c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + c.tremoloSpeed);
 }
 
 // At speed 1, where the profile says so, the pitch slides that run on later

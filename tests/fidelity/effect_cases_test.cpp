@@ -1108,6 +1108,13 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x7, 0x28}); cell(b, 2, 0, {kKeyOff, 0, 0, 0x7, 0});
          cell(b, 3, 0, {0, 0, 0, 0x7, 0});
          cell(b, 0, 1, {E4, 1, 0x10, 0x7, 0x48}); cell(b, 1, 1, {0, 0, 0, 0x7, 0}); }},
+    {"tremolo's wave moves only while the channel's sample plays", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(400, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {0, 0, 0, 0xE, 0x74}); cell(b, 1, 0, {0, 0, 0, 0x7, 0x8B}); cell(b, 2, 0, {C4, 1, 0, 0x7, 0}); cell(b, 3, 0, {0, 0, 0, 0x7, 0});
+         cell(b, 0, 1, {C4, 3, 0, 0xE, 0x74}); cell(b, 1, 1, {0, 0, 0, 0x7, 0x8B}); cell(b, 2, 1, {0, 0, 0, 0x7, 0});
+         cell(b, 3, 1, {C4, 3, 0, 0x7, 0}); cell(b, 4, 1, {0, 0, 0, 0x7, 0}); }},
     {"tremor neither counts nor mutes without a sounding voice", [](XmBuild& b) {
          XmBuildSample shortSound = squareCycle(420, true);
          shortSound.loopType = 0;
