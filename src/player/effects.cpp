@@ -285,10 +285,13 @@ void setGlobalVolume(ReplayState& s, int32_t volume)
 
 void slideGlobalVolume(ReplayState& s, uint8_t g)
 {
+    const int32_t before = s.globalVolume;
     if (g & 0xF0) s.globalVolume += g >> 4;
     else s.globalVolume -= g & 0x0F;
     s.globalVolume = clampVolume(s.globalVolume);
-    globalVolumeChanged(s);
+    // A slide that leaves the volume where it stood (no speed yet, or at 0 or
+    // 64 already) changes no ramp: the channels' own changes ramp as usual.
+    if (s.globalVolume != before) globalVolumeChanged(s);
 }
 
 // Speeds and memories of the effects that act on later ticks.

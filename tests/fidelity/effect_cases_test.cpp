@@ -1115,6 +1115,14 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {0, 0, 0, 0xE, 0x74}); cell(b, 1, 0, {0, 0, 0, 0x7, 0x8B}); cell(b, 2, 0, {C4, 1, 0, 0x7, 0}); cell(b, 3, 0, {0, 0, 0, 0x7, 0});
          cell(b, 0, 1, {C4, 3, 0, 0xE, 0x74}); cell(b, 1, 1, {0, 0, 0, 0x7, 0x8B}); cell(b, 2, 1, {0, 0, 0, 0x7, 0});
          cell(b, 3, 1, {C4, 3, 0, 0x7, 0}); cell(b, 4, 1, {0, 0, 0, 0x7, 0}); }},
+    {"global volume slide that leaves the volume where it stood ramps nothing fast", [](XmBuild& b) {
+         XmBuildInstrument falling = singleSampleInstrument(sawCycle(64, true));
+         falling.volumeEnvelope.points = {{0, 52}, {1, 18}};
+         falling.volumeEnvelope.flags = 1;
+         b.instruments.push_back(falling);
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 0, 1, {0, 0, 0, 0x11, 0x00});
+         cell(b, 2, 0, {E4, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0x11, 0x20}); }},
     {"tremor neither counts nor mutes without a sounding voice", [](XmBuild& b) {
          XmBuildSample shortSound = squareCycle(420, true);
          shortSound.loopType = 0;
