@@ -427,6 +427,7 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             s.jumpOrder = p - 1;
             s.breakRow = 0;
             s.positionJump = 1;
+            s.orderJump = 1;
             break;
         case kEffectCxx: setChannelVolume(c, p); break;
         case kEffectDxx:

@@ -1123,6 +1123,11 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 4;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 0, 1, {0, 0, 0, 0x11, 0x00});
          cell(b, 2, 0, {E4, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0x11, 0x20}); }},
+    {"position jump on a pattern loop's row lands on row 0 of its order whichever channel loops", [](XmBuild& b) {
+         b.orders = {0, 0};
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {C4, 1, 0x18, 0, 0}); cell(b, 1, 0, {0, 0, 0x20, 0, 0}); cell(b, 2, 0, {0, 0, 0x28, 0, 0});
+         cell(b, 3, 0, {0, 0, 0x30, 0xB, 0x01}); cell(b, 1, 1, {0, 0, 0, 0xE, 0x60}); cell(b, 3, 1, {0, 0, 0, 0xE, 0x61}); }},
     {"tremor neither counts nor mutes without a sounding voice", [](XmBuild& b) {
          XmBuildSample shortSound = squareCycle(420, true);
          shortSound.loopType = 0;
