@@ -1128,6 +1128,13 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 4;
          cell(b, 0, 0, {C4, 1, 0x18, 0, 0}); cell(b, 1, 0, {0, 0, 0x20, 0, 0}); cell(b, 2, 0, {0, 0, 0x28, 0, 0});
          cell(b, 3, 0, {0, 0, 0x30, 0xB, 0x01}); cell(b, 1, 1, {0, 0, 0, 0xE, 0x60}); cell(b, 3, 1, {0, 0, 0, 0xE, 0x61}); }},
+    {"note on an instrument without a sample for it is checked against the held sample's relative note", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(64, true); low.relativeNote = -12;
+         b.instruments.push_back(singleSampleInstrument(low));
+         b.instruments.push_back(XmBuildInstrument{});
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {13, 3, 0, 0, 0}); cell(b, 2, 0, {1, 4, 0, 0, 0});
+         cell(b, 0, 1, {13, 3, 0, 0, 0}); cell(b, 2, 1, {12, 4, 0, 0, 0}); }},
     {"tremor neither counts nor mutes without a sounding voice", [](XmBuild& b) {
          XmBuildSample shortSound = squareCycle(420, true);
          shortSound.loopType = 0;
