@@ -285,10 +285,13 @@ void setGlobalVolume(ReplayState& s, int32_t volume)
 
 void slideGlobalVolume(ReplayState& s, uint8_t g)
 {
+    const int32_t before = s.globalVolume;
     if (g & 0xF0) s.globalVolume += g >> 4;
     else s.globalVolume -= g & 0x0F;
     s.globalVolume = clampVolume(s.globalVolume);
-    globalVolumeChanged(s);
+    // A slide that leaves the volume where it stood (no speed yet, or at 0 or
+    // 64 already) changes no ramp: the channels' own changes ramp as usual.
+    if (s.globalVolume != before) globalVolumeChanged(s);
 }
 
 // Speeds and memories of the effects that act on later ticks.
@@ -397,7 +400,9 @@ void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance)
     const int32_t delta = (magnitude * c.tremoloDepth) >> 5;
     // A channel at volume 0 stays silent: the reference raises no volume from it.
     c.outVolume = c.volume == 0 ? 0 : clampVolume(negative ? c.volume - delta : c.volume + delta);
-    if (advance) c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + c.tremoloSpeed);
+    // The reference moves the tremolo's wave only while the channel plays its
+    // sample: before the first note and after the sample ran out it holds.
+    if (advance && c.sampleRunning) c.tremoloPosition = static_cast<uint8_t>(c.tremoloPosition + c.tremoloSpeed);
 }
 
 // At speed 1, where the profile says so, the pitch slides that run on later
@@ -424,6 +429,7 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             s.jumpOrder = p - 1;
             s.breakRow = 0;
             s.positionJump = 1;
+            s.orderJump = 1;
             break;
         case kEffectCxx: setChannelVolume(c, p); break;
         case kEffectDxx:

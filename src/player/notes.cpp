@@ -127,11 +127,12 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     if (cell.instrument) c.emptyInstrumentNote = instrument && !sample;
     // FT2 checks the note's range with the relative note of the sample the
     // channel holds, unless the row names an instrument: only then does the
-    // new sample's own count. One below C-0 still plays, at C-0's period;
+    // new sample's own count; an instrument without a sample for the note
+    // leaves the held sample's. One below C-0 still plays, at C-0's period;
     // anything further out is ignored.
-    const XmSample* checked = cell.instrument ? sample : c.sample;
+    const XmSample* checked = cell.instrument && sample ? sample : c.sample;
     const int32_t real = note - 1 + (checked ? checked->relativeNote : 0);
-    if (sample && (real < -1 || real > 118) && !s.profile.clampNoteRange) {
+    if (checked && (real < -1 || real > 118) && !s.profile.clampNoteRange) {
         // The note is ignored, but a sample offset beside it still moves the
         // note sounding there (stopping it past the end), as libopenmpt plays it.
         if (cell.effect == kEffect9xx) {

@@ -58,6 +58,7 @@ struct ReplayState {
     int32_t delayTicks;             // ticks the row has played before this repetition
     uint8_t repeatingRow;           // tick 0 of a repeated row: no new notes
     uint8_t positionJump;           // Bxx or Dxx on this row
+    uint8_t orderJump;              // Bxx on this row: a loop's jump back leaves its row alone
     uint8_t loopJump;               // E6x jumps back
     int32_t jumpOrder;              // the order before the one to go to
     int32_t breakRow;               // row to start at (FT2 keeps it past a loop)

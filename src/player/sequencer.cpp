@@ -107,6 +107,7 @@ void nextRow(ReplayState& s, bool delayEnded)
         }
     }
     s.positionJump = 0;
+    s.orderJump = 0;
     s.loopJump = 0;
     enterRow(s, order, row);
     s.jumpOrder = s.order;
@@ -152,7 +153,10 @@ void patternLoop(ReplayState& s, ReplayChannel& c, int32_t count)
         --c.loopCount;
     }
     if (c.loopCount > 0) {
-        s.breakRow = c.loopRow;
+        // A position jump on the row lands on row 0 of its order (or a
+        // break's row) whichever channel loops, as the reference plays it;
+        // beside a break alone the loop's row wins.
+        if (!s.orderJump) s.breakRow = c.loopRow;
         s.loopTargetRow = c.loopRow;
         s.loopJump = 1;
     }

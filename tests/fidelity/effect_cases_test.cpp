@@ -1080,6 +1080,33 @@ const EffectCase kCases[] = {
          for (int r = 2; r < 16; ++r) cell(b, r, 0, {0, 0, 0xBF, 0x3, 0x00});
          cell(b, 0, 1, {C5, 1, 0xA4, 0, 0}); cell(b, 1, 1, {E4, 0, 0xBC, 0x5, 0x01});
          for (int r = 2; r < 16; ++r) cell(b, r, 1, {0, 0, 0xB0, 0x5, 0x00}); }},
+    {"tremolo's wave moves only while the channel's sample plays", [](XmBuild& b) {
+         XmBuildSample s = sawCycle(400, true); s.loopType = 0; s.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(s));
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {0, 0, 0, 0xE, 0x74}); cell(b, 1, 0, {0, 0, 0, 0x7, 0x8B}); cell(b, 2, 0, {C4, 1, 0, 0x7, 0}); cell(b, 3, 0, {0, 0, 0, 0x7, 0});
+         cell(b, 0, 1, {C4, 3, 0, 0xE, 0x74}); cell(b, 1, 1, {0, 0, 0, 0x7, 0x8B}); cell(b, 2, 1, {0, 0, 0, 0x7, 0});
+         cell(b, 3, 1, {C4, 3, 0, 0x7, 0}); cell(b, 4, 1, {0, 0, 0, 0x7, 0}); }},
+    {"global volume slide that leaves the volume where it stood ramps nothing fast", [](XmBuild& b) {
+         XmBuildInstrument falling = singleSampleInstrument(sawCycle(64, true));
+         falling.volumeEnvelope.points = {{0, 52}, {1, 18}};
+         falling.volumeEnvelope.flags = 1;
+         b.instruments.push_back(falling);
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 0, 1, {0, 0, 0, 0x11, 0x00});
+         cell(b, 2, 0, {E4, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0x11, 0x20}); }},
+    {"position jump on a pattern loop's row lands on row 0 of its order whichever channel loops", [](XmBuild& b) {
+         b.orders = {0, 0};
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {C4, 1, 0x18, 0, 0}); cell(b, 1, 0, {0, 0, 0x20, 0, 0}); cell(b, 2, 0, {0, 0, 0x28, 0, 0});
+         cell(b, 3, 0, {0, 0, 0x30, 0xB, 0x01}); cell(b, 1, 1, {0, 0, 0, 0xE, 0x60}); cell(b, 3, 1, {0, 0, 0, 0xE, 0x61}); }},
+    {"note on an instrument without a sample for it is checked against the held sample's relative note", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(64, true); low.relativeNote = -12;
+         b.instruments.push_back(singleSampleInstrument(low));
+         b.instruments.push_back(XmBuildInstrument{});
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {13, 3, 0, 0, 0}); cell(b, 2, 0, {1, 4, 0, 0, 0});
+         cell(b, 0, 1, {13, 3, 0, 0, 0}); cell(b, 2, 1, {12, 4, 0, 0, 0}); }},
     {"tremor neither counts nor mutes without a sounding voice", [](XmBuild& b) {
          XmBuildSample shortSound = squareCycle(420, true);
          shortSound.loopType = 0;
