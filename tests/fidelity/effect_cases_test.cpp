@@ -143,6 +143,8 @@ const EffectCase kCases[] = {
     {"multi-retrigger sets the volume column's volume and panning again at each retrigger", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0x30, 0x1B, 0x72}); cell(b, 1, 0, {0, 0, 0xC3, 0x1B, 0xA2});
          cell(b, 2, 0, {0, 0, 0x50, 0x1B, 0x72}); cell(b, 3, 0, {0, 0, 0, 0x1B, 0x72}); }},
+    {"multi-retrigger scales the volume in quarter steps, x=6 by five eighths", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x1C, 0, 0}); for (int r = 1; r < 5; ++r) cell(b, r, 0, {0, 0, 0, 0x1B, 0x63}); }},
     {"multi-retrigger in an OpenMPT module before 1.18 counts every row's first tick", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x85}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x73});
