@@ -165,7 +165,9 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     }
     if (!(c.vibratoWaveform & 4) && !portaNote) c.vibratoPosition = 0;
     if (!(c.tremoloWaveform & 4)) c.tremoloPosition = 0;
-    // The retrigger count runs on across a note (multiRetrigFirstTick restarts it).
+    // In FT2 the retrigger count runs on across a note (multiRetrigFirstTick
+    // restarts it); where the profile plays Rxy otherwise, a note starts it again.
+    if (!s.profile.ft2MultiRetrig) c.retrigCounter = 0;
     restartVoice(c, offset, s.profile.offsetPastLoopPlays);
     return true;
 }

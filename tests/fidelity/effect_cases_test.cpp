@@ -149,6 +149,11 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x85}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x73});
          cell(b, 3, 0, {C3, 1, 0, 0x1B, 0x83}); }},
+    {"multi-retrigger in an OpenMPT module before 1.18 counts afresh from a note, not from a tone portamento's", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.instruments.push_back(singleSampleInstrument(noiseSample(20000)));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x74}); cell(b, 2, 0, {E4, 0, 0, 0, 0});
+         cell(b, 3, 0, {0, 0, 0, 0x1B, 0x74}); cell(b, 4, 0, {C4, 0, 0, 0x3, 0x08}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x74}); }},
     {"tremor in an OpenMPT 1.20 module runs on through notes with an instrument number", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.20.00.39";
          for (int r = 0; r < 4; ++r) cell(b, r, 0, {C4, 1, 0, 0x1D, 0x00});
