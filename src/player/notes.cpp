@@ -421,11 +421,12 @@ void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
 
 void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
 {
-    // A note that found no sample (none named yet, or an empty instrument)
-    // starts again as such a note: nothing sounds, and until a note with a
-    // number comes, neither do the notes without one.
+    // A note that found no sample in an empty instrument starts again as such
+    // a note: nothing sounds, and until a note with a number comes, neither do
+    // the notes without one. Where no instrument was named yet, nothing sounds
+    // either, but a number named alone later lets those notes play.
     if (!c.sample) {
-        if (c.note) c.emptyInstrumentNote = 1;
+        if (c.note && c.instrumentNumber) c.emptyInstrumentNote = 1;
         return;
     }
     if (c.note) {

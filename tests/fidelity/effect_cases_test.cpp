@@ -642,6 +642,9 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(quiet));
          cell(b, 0, 0, {C4, 1, 0x30, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0xE, 0xD2});
          cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 2, 1, {0, 1, 0, 0xE, 0xD3}); }},
+    {"E9x of a note on a channel where no instrument was named leaves the notes after a number named alone playing", [](XmBuild& b) {
+         cell(b, 0, 0, {E4, 0, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x91}); cell(b, 2, 0, {0, 1, 0, 0, 0});
+         cell(b, 3, 0, {E4, 0, 0, 0, 0}); cell(b, 5, 0, {C4, 0, 0, 0, 0}); }},
     {"E9x beside an instrument number alone retriggers with that instrument's sample (none from an empty one), Rxy with the sounding one", [](XmBuild& b) {
          XmBuildSample quiet = sawCycle(200, true); quiet.volume = 20;
          b.instruments.push_back(singleSampleInstrument(quiet));
