@@ -156,7 +156,10 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     }
     // A tremor's silence outlasts volume commands until an instrument number
     // ends it (as libopenmpt plays it).
-    const double volume = (tremorSilences(s, c) ? 0.0 : c.outVolume / 64.0) * (envelopeVolume / 256.0) *
+    // The quarter steps an Rxy scaling left sound with the volume (not with a
+    // tremolo's or tremor's own).
+    const int32_t quarters = c.outVolume == c.volume ? c.volumeQuarters : 0;
+    const double volume = (tremorSilences(s, c) ? 0.0 : (c.outVolume * 4 + quarters) / 256.0) * (envelopeVolume / 256.0) *
                           (fade / 32768.0) * (s.globalVolume / 64.0) * s.profile.mixScale;
     // Where the channel's own volume or panning slid as the global volume
     // changed, the global volume's change comes first, ramping fast.

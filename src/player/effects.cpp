@@ -57,27 +57,29 @@ void portaDown(const ReplayState& s, ReplayChannel& c, int32_t amount)
     c.outPeriod = glissandoPeriod(s, c);
 }
 
+// Rxy's volume change, on the reference's 0..256 volume scale: the scalings
+// keep quarter steps (and its x=6 takes five eighths, not two thirds).
 void multiRetrigVolume(ReplayChannel& c)
 {
-    int32_t v = c.volume;
+    int32_t v = c.volume * 4 + c.volumeQuarters;
     switch (c.retrigVolume) {
-        case 0x1: v -= 1; break;
-        case 0x2: v -= 2; break;
-        case 0x3: v -= 4; break;
-        case 0x4: v -= 8; break;
-        case 0x5: v -= 16; break;
-        case 0x6: v = (v * 2) / 3; break;
+        case 0x1: v -= 4; break;
+        case 0x2: v -= 8; break;
+        case 0x3: v -= 16; break;
+        case 0x4: v -= 32; break;
+        case 0x5: v -= 64; break;
+        case 0x6: v = (v * 5) >> 3; break;
         case 0x7: v >>= 1; break;
-        case 0x9: v += 1; break;
-        case 0xA: v += 2; break;
-        case 0xB: v += 4; break;
-        case 0xC: v += 8; break;
-        case 0xD: v += 16; break;
+        case 0x9: v += 4; break;
+        case 0xA: v += 8; break;
+        case 0xB: v += 16; break;
+        case 0xC: v += 32; break;
+        case 0xD: v += 64; break;
         case 0xE: v = (v * 3) >> 1; break;
         case 0xF: v += v; break;
         default: break;
     }
-    slideChannelVolume(c, v - c.volume);
+    slideChannelVolumeFine(c, v);
 }
 
 // Retriggers once the count has reached the speed (a speed never set

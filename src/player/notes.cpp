@@ -167,7 +167,9 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     }
     if (!(c.vibratoWaveform & 4) && !portaNote) c.vibratoPosition = 0;
     if (!(c.tremoloWaveform & 4)) c.tremoloPosition = 0;
-    // The retrigger count runs on across a note (multiRetrigFirstTick restarts it).
+    // In FT2 the retrigger count runs on across a note (multiRetrigFirstTick
+    // restarts it); where the profile plays Rxy otherwise, a note starts it again.
+    if (!s.profile.ft2MultiRetrig) c.retrigCounter = 0;
     restartVoice(c, offset, s.profile.offsetPastLoopPlays);
     return true;
 }
@@ -421,11 +423,12 @@ void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
 
 void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
 {
-    // A note that found no sample (none named yet, or an empty instrument)
-    // starts again as such a note: nothing sounds, and until a note with a
-    // number comes, neither do the notes without one.
+    // A note that found no sample in an empty instrument starts again as such
+    // a note: nothing sounds, and until a note with a number comes, neither do
+    // the notes without one. Where no instrument was named yet, nothing sounds
+    // either, but a number named alone later lets those notes play.
     if (!c.sample) {
-        if (c.note) c.emptyInstrumentNote = 1;
+        if (c.note && c.instrumentNumber) c.emptyInstrumentNote = 1;
         return;
     }
     if (c.note) {

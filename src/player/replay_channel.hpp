@@ -64,6 +64,7 @@ struct ReplayChannel {
     int32_t portaDirection;         // 1: the slide only lets the period rise to the target (one past it jumps
                                     // there), 0: it heads for the target from either side
     int32_t volume;                 // 0..64
+    int32_t volumeQuarters;         // 0..3 quarter steps above `volume`: the reference keeps the volume in 0..256
     int32_t outVolume;              // with tremolo and tremor
     int32_t panning;                // 0..255
     uint8_t keyOff;                 // the key is released (envelopes pass their sustain)
@@ -111,17 +112,25 @@ inline bool noVoiceSounds(const ReplayChannel& c) { return c.voiceGone && !c.sil
 inline void setChannelVolume(ReplayChannel& c, int32_t volume)
 {
     c.volume = clampVolume(volume);
+    c.volumeQuarters = 0;
     c.outVolume = c.volume;
     c.volumeSet = 1;
 }
 
-// A volume slid by delta (clamped to 0..64): it ramps over the tick.
+// A volume slid to `fine` quarter steps (clamped to 0..256): it ramps over the tick.
+inline void slideChannelVolumeFine(ReplayChannel& c, int32_t fine)
+{
+    fine = fine < 0 ? 0 : (fine > 256 ? 256 : fine);
+    if (fine != c.volume * 4 + c.volumeQuarters) c.volumeSlid = 1;
+    c.volume = fine / 4;
+    c.volumeQuarters = fine % 4;
+    c.outVolume = c.volume;
+}
+
+// A volume slid by delta (clamped to 0..64, quarter steps kept): it ramps over the tick.
 inline void slideChannelVolume(ReplayChannel& c, int32_t delta)
 {
-    const int32_t volume = clampVolume(c.volume + delta);
-    if (volume != c.volume) c.volumeSlid = 1;
-    c.volume = volume;
-    c.outVolume = c.volume;
+    slideChannelVolumeFine(c, c.volume * 4 + c.volumeQuarters + delta * 4);
 }
 
 // A panning slid to this one (clamped to 0..255): it ramps over the tick.

@@ -162,10 +162,17 @@ const EffectCase kCases[] = {
     {"multi-retrigger sets the volume column's volume and panning again at each retrigger", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0x30, 0x1B, 0x72}); cell(b, 1, 0, {0, 0, 0xC3, 0x1B, 0xA2});
          cell(b, 2, 0, {0, 0, 0x50, 0x1B, 0x72}); cell(b, 3, 0, {0, 0, 0, 0x1B, 0x72}); }},
+    {"multi-retrigger scales the volume in quarter steps, x=6 by five eighths", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0x1C, 0, 0}); for (int r = 1; r < 5; ++r) cell(b, r, 0, {0, 0, 0, 0x1B, 0x63}); }},
     {"multi-retrigger in an OpenMPT module before 1.18 counts every row's first tick", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x85}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x73});
          cell(b, 3, 0, {C3, 1, 0, 0x1B, 0x83}); }},
+    {"multi-retrigger in an OpenMPT module before 1.18 counts afresh from a note, not from a tone portamento's", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.instruments.push_back(singleSampleInstrument(noiseSample(20000)));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1B, 0x74}); cell(b, 2, 0, {E4, 0, 0, 0, 0});
+         cell(b, 3, 0, {0, 0, 0, 0x1B, 0x74}); cell(b, 4, 0, {C4, 0, 0, 0x3, 0x08}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x74}); }},
     {"tremor in an OpenMPT 1.20 module runs on through notes with an instrument number", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.20.00.39";
          for (int r = 0; r < 4; ++r) cell(b, r, 0, {C4, 1, 0, 0x1D, 0x00});
@@ -625,6 +632,9 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(quiet));
          cell(b, 0, 0, {C4, 1, 0x30, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0xE, 0xD2});
          cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 2, 1, {0, 1, 0, 0xE, 0xD3}); }},
+    {"E9x of a note on a channel where no instrument was named leaves the notes after a number named alone playing", [](XmBuild& b) {
+         cell(b, 0, 0, {E4, 0, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x91}); cell(b, 2, 0, {0, 1, 0, 0, 0});
+         cell(b, 3, 0, {E4, 0, 0, 0, 0}); cell(b, 5, 0, {C4, 0, 0, 0, 0}); }},
     {"E9x beside an instrument number alone retriggers with that instrument's sample (none from an empty one), Rxy with the sounding one", [](XmBuild& b) {
          XmBuildSample quiet = sawCycle(200, true); quiet.volume = 20;
          b.instruments.push_back(singleSampleInstrument(quiet));
