@@ -522,8 +522,12 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             else setPortaTarget(s, c, note);
             // A portamento note without a number spends what a number named
             // before it left due: a later note no longer stops the fadeout.
-            // Where the profile says so it stops it itself, as a note does.
-            if (!instrument && c.loneNumberPending && s.profile.portaNoteStopsFadeout) c.fading = 0;
+            // Where the profile says so it presses the key again and stops
+            // the fadeout itself, as a note does.
+            if (!instrument && c.loneNumberPending && s.profile.portaNoteStopsFadeout) {
+                c.keyOff = 0;
+                c.fading = 0;
+            }
             if (!instrument) c.loneNumberPending = 0;
             // A sample that ran out during the last tick plays again from its
             // start (the one the keymap gives the new note) at the period
