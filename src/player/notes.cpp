@@ -403,7 +403,7 @@ void holdMutedFadeout(const ReplayState& s, ReplayChannel& c, const XmCell& cell
 
 }  // namespace
 
-void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
+void keyOff(const ReplayState& s, ReplayChannel& c, bool mute)
 {
     const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
     // Only a key still held lets go a tick late; a second key-off changes nothing.
@@ -412,7 +412,16 @@ void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
     // On a channel that holds no sample yet nothing starts to fade; where no
     // voice sounds (a sample played to its end) an instrument with a volume
     // envelope starts no fadeout.
+    const bool wasFading = c.fading != 0;
     if (c.sample && (!noVoiceSounds(c) || c.out.restart || !envelope)) c.fading = 1;
+    // A fadeout a note paused after it had run out, set going again, stops
+    // the note for good: an instrument number alone does not bring it back.
+    // (Where no instrument was named, updateOutput stops it from the next
+    // tick; where the profile holds a fadeout back, holdMutedFadeout decides.)
+    const bool fadeGoes = envelope || s.profile.fadeoutWithoutEnvelope;
+    if (!wasFading && c.fading && fadeGoes && c.fadeoutVolume == 0 && c.instrumentTaken && c.playing &&
+        !c.out.restart)
+        stopVoice(c);
     // Without a volume envelope a key-off mutes the note at once.
     if (mute && !envelope) setChannelVolume(c, 0);
 }
