@@ -407,7 +407,7 @@ void holdMutedFadeout(const ReplayState& s, ReplayChannel& c, const XmCell& cell
 
 }  // namespace
 
-void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
+void keyOff(const ReplayState& s, ReplayChannel& c, bool mute)
 {
     const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
     // Only a key still held lets go a tick late; a second key-off changes nothing.
@@ -416,7 +416,16 @@ void keyOff(const ReplayState&, ReplayChannel& c, bool mute)
     // On a channel that holds no sample yet nothing starts to fade; where no
     // voice sounds (a sample played to its end) an instrument with a volume
     // envelope starts no fadeout.
+    const bool wasFading = c.fading != 0;
     if (c.sample && (!noVoiceSounds(c) || c.out.restart || !envelope)) c.fading = 1;
+    // A fadeout a note paused after it had run out, set going again, stops
+    // the note for good: an instrument number alone does not bring it back.
+    // (Where no instrument was named, updateOutput stops it from the next
+    // tick; where the profile holds a fadeout back, holdMutedFadeout decides.)
+    const bool fadeGoes = envelope || s.profile.fadeoutWithoutEnvelope;
+    if (!wasFading && c.fading && fadeGoes && c.fadeoutVolume == 0 && c.instrumentTaken && c.playing &&
+        !c.out.restart)
+        stopVoice(c);
     // Without a volume envelope a key-off mutes the note at once.
     if (mute && !envelope) setChannelVolume(c, 0);
 }
@@ -525,6 +534,15 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             else if (!s.profile.portaKeepsSample && (instrument || instrumentFor(s, c.instrumentNumber) != c.instrument))
                 defaults = portaOntoSample(s, c, note);
             else setPortaTarget(s, c, note);
+            // A portamento note without a number spends what a number named
+            // before it left due: a later note no longer stops the fadeout.
+            // Where the profile says so it presses the key again and stops
+            // the fadeout itself, as a note does.
+            if (!instrument && c.loneNumberPending && s.profile.portaNoteStopsFadeout) {
+                c.keyOff = 0;
+                c.fading = 0;
+            }
+            if (!instrument) c.loneNumberPending = 0;
             // A sample that ran out during the last tick plays again from its
             // start (the one the keymap gives the new note) at the period
             // reached and slides on; beside a number only where the keymap

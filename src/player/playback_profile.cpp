@@ -59,6 +59,9 @@ constexpr uint32_t kBreakOverLoopVersion = 0x01200069u;
 // From this version to before the next pitch slides step at speed 1 too.
 constexpr uint32_t kSpeedOneSlidesVersion = 0x01170000u;
 constexpr uint32_t kSpeedOneStillVersion = 0x01200104u;
+// From this version on a tone portamento note leaves a fadeout running where
+// an instrument was named before it (before it, it stops it as a note does).
+constexpr uint32_t kPortaNoteFadeVersion = 0x01290034u;
 // From kTremorRunsOnVersion to before this one Gxx above 64 is ignored.
 constexpr uint32_t kLoudGlobalVolumeVersion = 0x01240202u;
 
@@ -141,6 +144,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.glissandoRoundsUp = earlyOpenmpt ? 1 : 0;
     p.loneInstrumentKeepsKeyOff = olderOpenmpt(version, kKeyOffFadeVersion) && !song.songProperties ? 1 : 0;
     p.lateTurn = olderOpenmpt(version, kExactTurnVersion) ? 1 : 0;
+    p.portaNoteStopsFadeout = olderOpenmpt(version, kPortaNoteFadeVersion) ? 1 : 0;
     p.clampNoteRange = olderOpenmpt(version, kNoteRangeVersion) ? 1 : 0;
     p.panSustainSurvivesKeyOff = olderOpenmpt(version, kPanSustainVersion) ? 0 : 1;
     p.tremoloRampFollowsVibrato = olderOpenmpt(version, kKeyOffFadeVersion) ? 0 : 1;

@@ -39,6 +39,9 @@ struct PlaybackProfile {
     uint8_t loneInstrumentKeepsKeyOff;  // a lone instrument number leaves a released key released
                                         // (OpenMPT before 1.27.00.49, no song properties)
     uint8_t lateTurn;                   // ping-pong loops turn a frame late on a long step (OpenMPT before 1.30.00.54)
+    uint8_t portaNoteStopsFadeout;      // a tone portamento note after an instrument named alone or beside a
+                                        // key-off stops the fadeout as a note does (OpenMPT before 1.29.00.34);
+                                        // in FT2 it leaves it running, through the next note too
     uint8_t panSustainSurvivesKeyOff;   // a panning envelope resting on its sustain stays there (not OpenMPT before 1.28.00.09)
     uint8_t clampNoteRange;             // a note the relative note puts below C-0 or above A#9 plays at
                                         // that end (OpenMPT before 1.20.00.62, old ModPlug), not ignored as in FT2

@@ -779,6 +779,33 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 3, 0, {C4, 0, 0, 0, 0});
          cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 2, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 2, 0, 0, 0}); cell(b, 3, 1, {E4, 0, 0, 0, 0}); }},
+    {"portamento note after a number beside a key-off leaves the fadeout running through the next note", [](XmBuild& b) {
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
+         fade.fadeout = 2000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 0, {E4, 0, 0, 0x3, 0x10});
+         cell(b, 3, 0, {C4, 0, 0, 0, 0}); }},
+    {"portamento note in an OpenMPT module before 1.29.00.34 stops the fadeout a number beside a key-off left running", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
+         fade.fadeout = 2000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 0, {E4, 0, 0, 0x3, 0x10});
+         cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0});
+         XmBuildInstrument level = fade;
+         level.volumeEnvelope.points = {{0, 64}};
+         level.volumeEnvelope.flags = 1;
+         b.instruments.push_back(level);
+         cell(b, 0, 1, {C4, 4, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 4, 0, 0, 0}); cell(b, 2, 1, {E4, 0, 0, 0x3, 0x10}); }},
+    {"key-off setting going a fadeout a note paused after it had run out stops the note, a number alone does not bring it back", [](XmBuild& b) {
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
+         fade.fadeout = 4000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 3, 0, {E4, 0, 0, 0, 0});
+         cell(b, 4, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 3, 0, 0, 0}); }},
     {"after a note on an empty instrument only a note with a number sounds", [](XmBuild& b) {
          b.instruments.push_back(XmBuildInstrument{});
          b.patterns[0].rows = 8;
