@@ -757,7 +757,7 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xC, 0x20}); cell(b, 4, 0, {E4, 0, 0, 0xE, 0xD2});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x13}); cell(b, 2, 1, {C4, 0, 0, 0xE, 0xD3});
          cell(b, 4, 1, {G4, 1, 0, 0xE, 0xD2}); }},
-    {"note delay in an OpenMPT module before 1.18: without a note it plays nothing again, without a number it leaves the envelopes running", [](XmBuild& b) {
+    {"note delay in an OpenMPT module from 1.17.02.46 to before 1.18: without a note it plays nothing again, without a number it leaves the envelopes running", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          XmBuildSample s = sawCycle(3000, true); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
