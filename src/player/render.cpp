@@ -103,14 +103,14 @@ int32_t renderFrames(Playback& p, int16_t* interleaved, int32_t frameCount)
         if (p.framesLeftInTick == 0) {
             if (p.replay.ended && p.replay.stopAtEnd) break;
             // What the replay needs to know of each channel's voice: whether it
-            // is idle, whether it still plays its sample (not run out, nor
-            // stopped, nor never started) and whether it played it to its end.
+            // is idle (no sample left to play), whether it still plays its
+            // sample (not run out, stopped nor released), whether it played it
+            // to its end, and whether it ran out during the last tick.
             for (int32_t i = 0; i < p.replay.song->channelCount; ++i) {
                 const MixVoice& main = p.voices[2 * i];
                 p.replay.channels[i].voiceEnded = voiceActive(main) ? 0 : 1;
                 p.replay.channels[i].sampleRunning = voiceActive(main) && !main.releasing ? 1 : 0;
                 p.replay.channels[i].sampleRanOut = main.ranOut;
-                p.replay.channels[i].voiceGone = main.data ? 0 : 1;
                 p.replay.channels[i].voiceRanOut = p.sounding[i] && !voiceActive(main) ? 1 : 0;
             }
             advanceTick(p.replay);

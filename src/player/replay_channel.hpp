@@ -43,11 +43,10 @@ struct ReplayChannel {
     const XmInstrument* instrument; // the instrument sounding (null: none)
     const XmSample* sample;         // the sample sounding (null: none)
     uint8_t playing;                // a voice is sounding (for portamento pickup)
-    uint8_t voiceEnded;             // the voice has run out of sample (the renderer tells it before each tick)
+    uint8_t voiceEnded;             // the mixer has no voice here: run out, stopped or never started (told before each tick)
     uint8_t sampleRunning;          // the mixer still plays the channel's sample (noted before each tick)
     uint8_t sampleRanOut;           // the mixer played the sample to its end (told before each tick)
     uint8_t voiceRanOut;            // the voice ran out of sample during the last tick (told before each tick)
-    uint8_t voiceGone;              // the mixer had no voice here when the tick began
     uint8_t silencedVoice;          // the replay stopped the voice where the reference keeps it, silent (a
                                     // key-off beside a number; a lone number after a fadeout ran out), until
                                     // the next starts
@@ -106,7 +105,7 @@ inline int32_t clampPanning(int32_t p) { return p < 0 ? 0 : (p > 255 ? 255 : p);
 // No voice sounds on the channel: it played no note (an instrument number
 // alone), its sample ran to its end or an offset past it. One the replay
 // silenced by stopping it counts as sounding, as the reference keeps it.
-inline bool noVoiceSounds(const ReplayChannel& c) { return c.voiceGone && !c.silencedVoice; }
+inline bool noVoiceSounds(const ReplayChannel& c) { return c.voiceEnded && !c.silencedVoice; }
 
 // A volume set outright (clamped to 0..64): it sounds this tick, ramping fast.
 inline void setChannelVolume(ReplayChannel& c, int32_t volume)
