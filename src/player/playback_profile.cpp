@@ -51,7 +51,8 @@ constexpr uint32_t kNoteRangeVersion = 0x01200062u;
 constexpr uint32_t kFirstTickKeyOffVersion = 0x01170246u;
 constexpr uint32_t kHardLeftSlideVersion = 0x01180100u;
 // From this version on the row a pattern loop jumped to carries to the next
-// pattern (before it, back to old ModPlug's habits).
+// pattern, and a note whose fadeout ends stops only where it still sounded
+// (before it, back to old ModPlug's habits).
 constexpr uint32_t kLoopRowCarryVersion = 0x01180201u;
 // From this version on a jump or break on the row of a pattern loop's jump
 // back plays as in FT2, and a note no longer sets the tone portamento's target.
@@ -178,6 +179,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.loneNumberResetsTremor = firstTickKeyOff ? 0 : 1;
     p.volumeColumnSlidesRecall = modplugHabits && version < kHardLeftSlideVersion ? 1 : 0;
     p.loopRowCarries = modplugHabits && version < kLoopRowCarryVersion ? 0 : 1;
+    p.fadeoutEndStopsNote = p.loopRowCarries ? 0 : 1;
     p.loopWaitsForOthers = firstTickKeyOff ? 1 : 0;
     p.offsetPastLoopPlays = firstTickKeyOff ? 1 : 0;
     p.loopBeatsBreak = modplugHabits && version < kBreakOverLoopVersion ? 1 : 0;

@@ -806,6 +806,21 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 3, 0, {E4, 0, 0, 0, 0});
          cell(b, 4, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 3, 0, 0, 0}); }},
+    {"key-off muting a note whose fadeout empties on that tick stops it, a number alone does not bring it back", [](XmBuild& b) {
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
+         fade.fadeout = 0x9000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); }},
+    {"note whose fadeout ends in an OpenMPT module from 1.17.02.46 to before 1.18.02.01 stops even where it no longer sounded", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, true));
+         fade.volumeEnvelope.points = {{0, 32}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 1023;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 10;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 8, 0, {0, 3, 0, 0, 0}); }},
     {"after a note on an empty instrument only a note with a number sounds", [](XmBuild& b) {
          b.instruments.push_back(XmBuildInstrument{});
          b.patterns[0].rows = 8;

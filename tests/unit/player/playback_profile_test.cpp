@@ -253,6 +253,7 @@ TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
         EXPECT_EQ(p.columnVibratoSpeedVibrates != 0, c.firstTickKeyOff) << c.name;  // the same versions
         EXPECT_EQ(p.loneNumberResetsTremor == 0, c.firstTickKeyOff) << c.name;
         EXPECT_EQ(p.loopRowCarries != 0, c.loopRowCarries) << c.name;
+        EXPECT_EQ(p.fadeoutEndStopsNote == 0, c.loopRowCarries) << c.name;  // the same versions
         EXPECT_EQ(p.loopBeatsBreak != 0, c.loopBeatsBreak) << c.name;
         EXPECT_EQ(p.volumeColumnSlidesRecall != 0, c.slidesRecall) << c.name;
         EXPECT_EQ(p.countedTremor != 0, !c.tremorMuteLasts) << c.name;  // the same versions
