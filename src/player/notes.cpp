@@ -398,8 +398,9 @@ void holdMutedFadeout(const ReplayState& s, ReplayChannel& c, const XmCell& cell
 {
     const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
     if (envelope || s.profile.fadeoutWithoutEnvelope) return;
-    // A fadeout an earlier key-off began runs on.
-    if (c.fadeoutVolume < 32768) return;
+    // A fadeout an earlier key-off began runs on (not one never set: where
+    // no instrument has been named, see applyInstrument).
+    if (c.fadeoutVolume < 32768 && (c.fadeoutVolume > 0 || c.instrumentTaken)) return;
     const bool volumeColumnSet = cell.volume >= 0x10 && cell.volume <= 0x50;
     const bool setsVolume = cell.instrument || volumeColumnSet || cell.effect == kEffectCxx;
     c.fading = cell.effect == kEffectKxx || (setsVolume && !s.profile.keyOffNeverFades) ? 1 : 0;
@@ -534,15 +535,15 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             else if (!s.profile.portaKeepsSample && (instrument || instrumentFor(s, c.instrumentNumber) != c.instrument))
                 defaults = portaOntoSample(s, c, note);
             else setPortaTarget(s, c, note);
-            // A portamento note without a number spends what a number named
-            // before it left due: a later note no longer stops the fadeout.
-            // Where the profile says so it presses the key again and stops
-            // the fadeout itself, as a note does.
+            // A portamento note, with a number or without, spends what a
+            // number named before it left due: a later note no longer stops
+            // the fadeout. Where the profile says so one without a number
+            // presses the key again and stops the fadeout itself, as a note does.
             if (!instrument && c.loneNumberPending && s.profile.portaNoteStopsFadeout) {
                 c.keyOff = 0;
                 c.fading = 0;
             }
-            if (!instrument) c.loneNumberPending = 0;
+            c.loneNumberPending = 0;
             // A sample that ran out during the last tick plays again from its
             // start (the one the keymap gives the new note) at the period
             // reached and slides on; beside a number only where the keymap

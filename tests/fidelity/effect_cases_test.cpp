@@ -812,6 +812,22 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fade);
          b.patterns[0].rows = 6;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); }},
+    {"number beside a tone portamento note spends one named alone before: the next note leaves the fadeout running", [](XmBuild& b) {
+         XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, true));
+         fade.volumeEnvelope.points = {{0, 32}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 4000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0, 0}); cell(b, 2, 0, {E4, 3, 0, 0x3, 0x08});
+         cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {G4, 0, 0, 0, 0});
+         cell(b, 0, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 1, 1, {E4, 3, 0, 0x3, 0x08}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 3, 1, {G4, 0, 0, 0, 0}); }},
+    {"key-off note in an OpenMPT module before 1.27.00.49 starts no fadeout that was never set either", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.22.07.19";
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 1, 0, 0x3, 0x2F}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 3, 0, {C4, 0, 0, 0, 0}); for (int r = 4; r < 7; ++r) cell(b, r, 0, {0, 0, 0x71, 0, 0}); }},
     {"note whose fadeout ends in an OpenMPT module from 1.17.02.46 to before 1.18.02.01 stops even where it no longer sounded", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, true));
