@@ -208,6 +208,7 @@ void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell
     const uint8_t emptyInstrumentNote = c.emptyInstrumentNote;
     const bool taken = triggerNote(s, c, note, cell);
     c.emptyInstrumentNote = emptyInstrumentNote;
+    c.silentNoteTaken = 1;
     if (c.defaultsPending && c.sample && !cell.instrument) {
         setChannelVolume(c, c.sample->volume);
         setChannelPanning(c, c.sample->panning);
@@ -505,6 +506,22 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     if (numberless) instrument = c.instrumentNumber;
     const bool replayed = delayed && note == 0 && c.note && (c.period || !c.sample) && s.profile.delayReplaysNote;
     if (replayed) note = c.note;
+    // On a channel that has sounded none, the note a tone portamento took
+    // silently is no note to play again: the delay plays the channel's note
+    // before it, none, which a relative note below 0 puts under C-0, so the
+    // taken sample starts at C-0's period (and C-0 is the channel's note from
+    // then on); otherwise, or after an instrument named since, nothing sounds.
+    if (cell.instrument) c.silentNoteTaken = 0;
+    const bool unsounded = delayed && note == 0 && c.silentNoteTaken && !c.period && c.sample &&
+                           s.profile.delayReplaysNote;
+    if (unsounded && c.sample->relativeNote < 0) {
+        c.silentNoteTaken = 0;
+        c.note = 1;
+        c.period = notePeriod(linearPeriods(s), 0, effectiveFinetune(s, c.finetune));
+        c.outPeriod = c.period;
+        restartVoice(c, 0);
+        restartEnvelopes(c);
+    }
     // A number beside such a delay sets the volume and panning of the sample
     // sounding before the note plays again with the number's own sample.
     const bool numberFirst = replayed && instrument;

@@ -368,6 +368,11 @@ const EffectCase kCases[] = {
     {"tone portamento note on a silent channel: taken silently, sounded by a retrigger or a note delay", [](XmBuild& b) {
          cell(b, 1, 0, {C5, 1, 0, 0x3, 0x10}); cell(b, 3, 0, {C4, 0, 0, 0x3, 0x10}); cell(b, 4, 0, {0, 0, 0, 0x1B, 0x02});
          cell(b, 2, 1, {C5, 1, 0xF4, 0xE, 0xD2}); cell(b, 6, 1, {C4, 2, 0, 0x3, 0x08}); }},
+    {"note delay without a note after a tone portamento note taken silently plays the sample at C-0 where its relative note is below 0, else nothing", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(64, true); low.relativeNote = -5; low.finetune = 40;
+         b.instruments.push_back(singleSampleInstrument(low));
+         cell(b, 0, 0, {C5, 3, 0, 0x5, 0xF0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0xD3}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {C5, 1, 0, 0x3, 0x00}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xD3}); }},
     {"panning envelope sustain holds after a key-off", [](XmBuild& b) {
          XmBuildInstrument pan = singleSampleInstrument(squareCycle(48, false));
          pan.panningEnvelope.points = {{0, 0}, {6, 64}, {12, 0}, {18, 40}};
