@@ -1122,6 +1122,9 @@ const EffectCase kCases[] = {
          for (int r = 2; r < 16; ++r) cell(b, r, 0, {0, 0, 0xBF, 0x3, 0x00});
          cell(b, 0, 1, {C5, 1, 0xA4, 0, 0}); cell(b, 1, 1, {E4, 0, 0xBC, 0x5, 0x01});
          for (int r = 2; r < 16; ++r) cell(b, r, 1, {0, 0, 0xB0, 0x5, 0x00}); }},
+    {"volume column's vibrato beside a pitch slide sounds on top of the slide", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0x4, 0x48}); cell(b, 0, 1, {G4, 1, 0xA6, 0, 0});
+         for (int r = 1; r < 16; ++r) { cell(b, r, 0, {0, 0, 0xB0, 0x2, 0x02}); cell(b, r, 1, {0, 0, 0xBC, 0x1, 0x01}); } }},
     {"tremolo's wave moves only while the channel's sample plays", [](XmBuild& b) {
          XmBuildSample s = sawCycle(400, true); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
