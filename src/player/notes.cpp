@@ -413,6 +413,7 @@ void keyOff(const ReplayState& s, ReplayChannel& c, bool mute)
     const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
     // Only a key still held lets go a tick late; a second key-off changes nothing.
     if (!c.keyOff) c.keyOffLate = 1;
+    c.sweepPastKeyOff = 0;
     c.keyOff = 1;
     // On a channel that holds no sample yet nothing starts to fade; where no
     // voice sounds (a sample played to its end) an instrument with a volume
@@ -534,6 +535,13 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         // Beside a number a K00 leaves the volume too.
         const bool keptByNumber = instrument && (s.profile.keyOffNumberKeepsVolume || keyOffEffect);
         keyOff(s, c, !(keyOffEffect && cell.volume) && !keptByNumber);
+        // A key-off note on an instrument without a volume envelope lets the
+        // auto-vibrato's sweep run on, unless a Kxx stands beside it or (but
+        // where the profile never fades such a note) its row names an
+        // instrument or sets a volume.
+        const bool setsVolume = instrument || (cell.volume >= 0x10 && cell.volume <= 0x50) || cell.effect == kEffectCxx;
+        if (cell.effect != kEffectKxx && !(setsVolume && !s.profile.keyOffNeverFades))
+            c.sweepPastKeyOff = !(c.instrument && c.instrument->volumeEnvelope.enabled);
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
         // a stopped note is not picked up again.

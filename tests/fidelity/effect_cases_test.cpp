@@ -71,6 +71,12 @@ const EffectCase kCases[] = {
          cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
     {"portamento down far past the table holds the voice from octave 13 and plays 22 octaves up from octave 20", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0xFF}); cell(b, 1, 0, {0, 0, 0, 0x2, 0xF0}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x00}); }},
+    {"key-off note on an instrument without a volume envelope lets the auto-vibrato's sweep run on, a K00 does not", [](XmBuild& b) {
+         XmBuildInstrument bent = singleSampleInstrument(sawCycle(16, true));
+         bent.vibratoSweep = 40; bent.vibratoDepth = 12; bent.vibratoRate = 40;
+         b.instruments.push_back(bent);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0x50, 0, 0});
+         cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x14, 0x00}); cell(b, 2, 1, {0, 0, 0x50, 0, 0}); }},
     {"auto-vibrato holds while the channel's sample has run out", [](XmBuild& b) {
          b.patterns[0].rows = 2;
          XmBuildInstrument bent = singleSampleInstrument(noiseSample(2131));
