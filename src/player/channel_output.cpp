@@ -51,8 +51,9 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
     const int32_t depth = ins.vibratoDepth << 8;
     int32_t amplitude = depth;
     if (ins.vibratoSweep) {
-        // The sweep moves on only while the key is held.
-        if (c.autoVibratoTicks < 256 && !c.keyOff) ++c.autoVibratoTicks;
+        // The sweep moves on only while the key is held (or past a key-off
+        // that lets it run on).
+        if (c.autoVibratoTicks < 256 && (!c.keyOff || c.sweepPastKeyOff)) ++c.autoVibratoTicks;
         const int32_t swept = c.autoVibratoTicks * (depth / ins.vibratoSweep);
         if (swept < depth) amplitude = swept;
     }

@@ -476,9 +476,11 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
     const bool delayedPorta = delayRow && (cell.volume >> 4) == kVolumeColumnTonePorta;
     const bool portaAfterNote = delayedPorta && !s.profile.delayedNoteIgnoresPorta && tick >= (p & 0x0F);
     const bool portaSkipped = delayedPorta && (s.profile.delayedNoteIgnoresPorta ? tick == (p & 0x0F) : !portaAfterNote);
-    // The volume column's vibrato beside a tone portamento sounds on top of the slide.
+    // The volume column's vibrato beside a tone portamento or a pitch slide
+    // sounds on top of the slide.
     const bool vibratoOverPorta =
-        (cell.volume >> 4) == kVolumeColumnVibrato && (cell.effect == kEffect3xx || cell.effect == kEffect5xx);
+        (cell.volume >> 4) == kVolumeColumnVibrato && (cell.effect == kEffect3xx || cell.effect == kEffect5xx ||
+                                                       cell.effect == kEffect1xx || cell.effect == kEffect2xx);
     if (!portaAfterNote && !portaSkipped && !vibratoOverPorta) volumeColumnLaterTick(s, c, cell.volume);
     switch (cell.effect) {
         case kEffect0xx: arpeggio(s, c, p, tick); break;

@@ -208,6 +208,7 @@ void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell
     const uint8_t emptyInstrumentNote = c.emptyInstrumentNote;
     const bool taken = triggerNote(s, c, note, cell);
     c.emptyInstrumentNote = emptyInstrumentNote;
+    c.silentNoteTaken = 1;
     if (c.defaultsPending && c.sample && !cell.instrument) {
         setChannelVolume(c, c.sample->volume);
         setChannelPanning(c, c.sample->panning);
@@ -413,6 +414,7 @@ void keyOff(const ReplayState& s, ReplayChannel& c, bool mute)
     const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
     // Only a key still held lets go a tick late; a second key-off changes nothing.
     if (!c.keyOff) c.keyOffLate = 1;
+    c.sweepPastKeyOff = 0;
     c.keyOff = 1;
     // On a channel that holds no sample yet nothing starts to fade; where no
     // voice sounds (a sample played to its end) an instrument with a volume
@@ -506,6 +508,22 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     if (numberless) instrument = c.instrumentNumber;
     const bool replayed = delayed && note == 0 && c.note && (c.period || !c.sample) && s.profile.delayReplaysNote;
     if (replayed) note = c.note;
+    // On a channel that has sounded none, the note a tone portamento took
+    // silently is no note to play again: the delay plays the channel's note
+    // before it, none, which a relative note below 0 puts under C-0, so the
+    // taken sample starts at C-0's period (and C-0 is the channel's note from
+    // then on); otherwise, or after an instrument named since, nothing sounds.
+    if (cell.instrument) c.silentNoteTaken = 0;
+    const bool unsounded = delayed && note == 0 && c.silentNoteTaken && !c.period && c.sample &&
+                           s.profile.delayReplaysNote;
+    if (unsounded && c.sample->relativeNote < 0) {
+        c.silentNoteTaken = 0;
+        c.note = 1;
+        c.period = notePeriod(linearPeriods(s), 0, effectiveFinetune(s, c.finetune));
+        c.outPeriod = c.period;
+        restartVoice(c, 0);
+        restartEnvelopes(c);
+    }
     // A number beside such a delay sets the volume and panning of the sample
     // sounding before the note plays again with the number's own sample.
     const bool numberFirst = replayed && instrument;
@@ -518,6 +536,13 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         // Beside a number a K00 leaves the volume too.
         const bool keptByNumber = instrument && (s.profile.keyOffNumberKeepsVolume || keyOffEffect);
         keyOff(s, c, !(keyOffEffect && cell.volume) && !keptByNumber);
+        // A key-off note on an instrument without a volume envelope lets the
+        // auto-vibrato's sweep run on, unless a Kxx stands beside it or (but
+        // where the profile never fades such a note) its row names an
+        // instrument or sets a volume.
+        const bool setsVolume = instrument || (cell.volume >= 0x10 && cell.volume <= 0x50) || cell.effect == kEffectCxx;
+        if (cell.effect != kEffectKxx && !(setsVolume && !s.profile.keyOffNeverFades))
+            c.sweepPastKeyOff = !(c.instrument && c.instrument->volumeEnvelope.enabled);
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
         // a stopped note is not picked up again.

@@ -53,6 +53,7 @@ struct ReplayChannel {
     uint8_t loneNumberPending;      // an instrument was named alone or beside a key-off since the last note
     uint8_t instrumentTaken;        // a note with a number or a lone number has named an instrument here
     uint8_t emptyInstrumentNote;    // the last note with a number found no sample: notes without one stay silent
+    uint8_t silentNoteTaken;        // a tone portamento took a note silently (takeSilentNote), no number named since
     uint8_t defaultsPending;        // an instrument was named before any sample: the first note takes its sample's volume and panning
     int32_t note;                   // pattern note 1..96 last triggered
     int32_t finetune;               // -128..127
@@ -69,6 +70,7 @@ struct ReplayChannel {
     uint8_t keyOff;                 // the key is released (envelopes pass their sustain)
     uint8_t fading;                 // the fadeout runs (from a key-off until an instrument restarts)
     uint8_t keyOffLate;             // the key was released on this tick (envelopes still hold)
+    uint8_t sweepPastKeyOff;        // the auto-vibrato's sweep runs on though the key is released
     int32_t fadeoutVolume;          // 0..32768
     uint8_t sounded;                // the last tick's volume, envelope and fadeout were audible
     EnvelopeState volumeEnvelope;

@@ -71,6 +71,12 @@ const EffectCase kCases[] = {
          cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
     {"portamento down far past the table holds the voice from octave 13 and plays 22 octaves up from octave 20", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0xFF}); cell(b, 1, 0, {0, 0, 0, 0x2, 0xF0}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x00}); }},
+    {"key-off note on an instrument without a volume envelope lets the auto-vibrato's sweep run on, a K00 does not", [](XmBuild& b) {
+         XmBuildInstrument bent = singleSampleInstrument(sawCycle(16, true));
+         bent.vibratoSweep = 40; bent.vibratoDepth = 12; bent.vibratoRate = 40;
+         b.instruments.push_back(bent);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0x50, 0, 0});
+         cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x14, 0x00}); cell(b, 2, 1, {0, 0, 0x50, 0, 0}); }},
     {"auto-vibrato holds while the channel's sample has run out", [](XmBuild& b) {
          b.patterns[0].rows = 2;
          XmBuildInstrument bent = singleSampleInstrument(noiseSample(2131));
@@ -368,6 +374,11 @@ const EffectCase kCases[] = {
     {"tone portamento note on a silent channel: taken silently, sounded by a retrigger or a note delay", [](XmBuild& b) {
          cell(b, 1, 0, {C5, 1, 0, 0x3, 0x10}); cell(b, 3, 0, {C4, 0, 0, 0x3, 0x10}); cell(b, 4, 0, {0, 0, 0, 0x1B, 0x02});
          cell(b, 2, 1, {C5, 1, 0xF4, 0xE, 0xD2}); cell(b, 6, 1, {C4, 2, 0, 0x3, 0x08}); }},
+    {"note delay without a note after a tone portamento note taken silently plays the sample at C-0 where its relative note is below 0, else nothing", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(64, true); low.relativeNote = -5; low.finetune = 40;
+         b.instruments.push_back(singleSampleInstrument(low));
+         cell(b, 0, 0, {C5, 3, 0, 0x5, 0xF0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0xD3}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {C5, 1, 0, 0x3, 0x00}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xD3}); }},
     {"panning envelope sustain holds after a key-off", [](XmBuild& b) {
          XmBuildInstrument pan = singleSampleInstrument(squareCycle(48, false));
          pan.panningEnvelope.points = {{0, 0}, {6, 64}, {12, 0}, {18, 40}};
@@ -1148,6 +1159,9 @@ const EffectCase kCases[] = {
          for (int r = 2; r < 16; ++r) cell(b, r, 0, {0, 0, 0xBF, 0x3, 0x00});
          cell(b, 0, 1, {C5, 1, 0xA4, 0, 0}); cell(b, 1, 1, {E4, 0, 0xBC, 0x5, 0x01});
          for (int r = 2; r < 16; ++r) cell(b, r, 1, {0, 0, 0xB0, 0x5, 0x00}); }},
+    {"volume column's vibrato beside a pitch slide sounds on top of the slide", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0x4, 0x48}); cell(b, 0, 1, {G4, 1, 0xA6, 0, 0});
+         for (int r = 1; r < 16; ++r) { cell(b, r, 0, {0, 0, 0xB0, 0x2, 0x02}); cell(b, r, 1, {0, 0, 0xBC, 0x1, 0x01}); } }},
     {"tremolo's wave moves only while the channel's sample plays", [](XmBuild& b) {
          XmBuildSample s = sawCycle(400, true); s.loopType = 0; s.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(s));
