@@ -1078,6 +1078,19 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(noiseSample(600)));
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 3, 0, {C4, 3, 0, 0x3, 0x04}); cell(b, 5, 0, {E4, 0, 0, 0x3, 0x04});
          cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 3, 1, {E4, 4, 0, 0x3, 0x04}); }},
+    {"tone portamento onto another instrument's sample shorter than the frame reached starts it again, keeping the fraction of a frame", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultSpeed = 2;
+         b.patterns[0].rows = 6;
+         b.instruments.push_back(singleSampleInstrument(squareCycle(2048, false)));
+         XmBuildSample s; s.is16Bit = true; s.data16 = {30000, -30000}; s.loopType = 1; s.loopLength = 2;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {27, 3, 0, 0, 0}); cell(b, 1, 0, {0, 4, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0, 0x3, 0x11});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); }},
+    {"tone portamento in both columns in an OpenMPT module before 1.20.01.10 slides once by the two speeds added, and keeps the sum", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         cell(b, 0, 0, {13, 1, 0, 0, 0}); cell(b, 2, 0, {85, 0, 0xF1, 0x3, 0x02}); cell(b, 3, 0, {0, 0, 0, 0x3, 0x00});
+         cell(b, 4, 0, {0, 0, 0xF0, 0x3, 0x00}); cell(b, 5, 0, {0, 0, 0xF2, 0x3, 0x00}); cell(b, 6, 0, {0, 0, 0, 0x3, 0x00}); }},
     {"tone portamento heads for its target from either side, until a rising pitch has reached it: then a period past it jumps there", [](XmBuild& b) {
          // Channel 0: a slide and a new note take the period past the target
          // before it is reached. Channel 1: the target reached from below in
