@@ -355,8 +355,8 @@ void doTonePorta(ReplayState& s, ReplayChannel& c)
 {
     // The slide heads for the target from whichever side the period lies
     // (after another slide or a new note), and clamps there. Once a rising
-    // pitch has reached it (or where the target was the period itself), it
-    // only lets the period rise to it: a period past it jumps there.
+    // pitch has reached it, it only lets the period rise to it: a period past
+    // it jumps there.
     if (!c.portaTarget || !c.period) return;
     // Where a note sets the target, the slide always heads for it.
     if (s.profile.noteSetsPortaTarget) c.portaDirection = 0;

@@ -179,11 +179,14 @@ void setPortaTarget(ReplayState& s, ReplayChannel& c, int32_t note)
     if (!c.sample) return;
     const int32_t real = note - 1 + c.sample->relativeNote;
     if ((real < -1 || real > 118) && !s.profile.clampNoteRange) return;
-    c.portaTarget = notePeriod(linearPeriods(s), soundingNote(note, *c.sample), effectiveFinetune(s, c.finetune));
     // The target is the channel's note from now on: a note delay without a
-    // note plays it again.
+    // note plays it again. Onto a sample that ran to its end before the last
+    // tick the note sets no target (unless the profile has notes set it): the
+    // slide keeps heading for the one before.
     c.note = note;
-    c.portaDirection = c.portaTarget == c.period ? 1 : 0;
+    if (c.sampleRanOut && !c.voiceRanOut && !c.out.restart && !s.profile.noteSetsPortaTarget) return;
+    c.portaTarget = notePeriod(linearPeriods(s), soundingNote(note, *c.sample), effectiveFinetune(s, c.finetune));
+    c.portaDirection = 0;
     c.out.portaNote = 1;
 }
 

@@ -1100,6 +1100,20 @@ const EffectCase kCases[] = {
          for (int r = 6; r < 12; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00});
          cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 1, 1, {G4, 0, 0, 0x3, 0x20}); cell(b, 3, 1, {C3, 0, 0, 0, 0});
          for (int r = 4; r < 12; ++r) cell(b, r, 1, {0, 0, 0, 0x3, 0x02}); }},
+    {"tone portamento onto the period the channel has heads for it from either side after a slide or a note", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C5, 1, 0, 0, 0}); cell(b, 1, 0, {C5, 0, 0, 0x3, 0x20}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x40});
+         for (int r = 3; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00});
+         cell(b, 0, 1, {E4, 1, 0x30, 0, 0}); cell(b, 1, 1, {E4, 0, 0, 0x3, 0x10}); cell(b, 2, 1, {C3, 0, 0, 0, 0});
+         for (int r = 3; r < 8; ++r) cell(b, r, 1, {0, 0, 0, 0x3, 0x00}); }},
+    {"tone portamento note onto a sample that ran to its end before the last tick sets no target: the slide heads for the one before", [](XmBuild& b) {
+         XmBuildSample s; s.is16Bit = true;
+         for (int i = 0; i < 3000; ++i) s.data16.push_back(static_cast<int16_t>((i / 16) % 2 ? 20000 : -20000));
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {73, 0, 0, 0x3, 0x01}); cell(b, 4, 0, {25, 0, 0, 0x3, 0x10});
+         cell(b, 5, 0, {C4, 0, 0, 0, 0}); cell(b, 6, 0, {0, 0, 0, 0x3, 0x20}); cell(b, 7, 0, {0, 0, 0, 0x3, 0x00});
+         cell(b, 4, 1, {25, 3, 0, 0, 0}); cell(b, 5, 1, {0, 0, 0, 0x3, 0x10}); cell(b, 6, 1, {C4, 0, 0, 0, 0});
+         cell(b, 7, 1, {0, 0, 0, 0x3, 0x20}); }},
     {"note in an OpenMPT module from 1.17.02.46 to before 1.20.00.69 sets the tone portamento's target to its own period", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.20.00.39";
          cell(b, 0, 0, {E4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x04}); cell(b, 2, 0, {0, 0, 0, 0x3, 0x04});
