@@ -1000,6 +1000,30 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(noiseSample(2000)));
          cell(b, 0, 0, {C5, 3, 0, 0, 0}); cell(b, 4, 0, {G4, 0, 0, 0x3, 0x08}); cell(b, 8, 0, {C4, 0, 0xF2, 0, 0});
          cell(b, 12, 0, {E4, 0, 0, 0x5, 0x00}); }},
+    {"tone portamento note in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 starts a sample that has run out again in the keymap's sample for the note", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 8;
+         XmBuildSample low; low.is16Bit = true;
+         XmBuildSample high; high.is16Bit = true;
+         for (int i = 0; i < 2000; ++i) {
+             low.data16.push_back(static_cast<int16_t>((i / 8) % 2 ? 20000 : -20000));
+             high.data16.push_back(static_cast<int16_t>(-20000 + (i % 40) * 1000));
+         }
+         XmBuildInstrument split = singleSampleInstrument(low);
+         split.samples.push_back(high);
+         for (int k = C5 - 1; k < 96; ++k) split.sampleForNote[k] = 1;
+         b.instruments.push_back(split);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {73, 0, 0, 0x3, 0x01});
+         cell(b, 0, 1, {C4, 3, 0x20, 0, 0}); cell(b, 3, 1, {73, 3, 0x20, 0x3, 0x01}); }},
+    {"number of the sounding instrument beside a tone portamento in an OpenMPT module before 1.20.00.36 sets no panning where the keymap gives the note another sample", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.18.00.00";
+         b.patterns[0].rows = 6;
+         XmBuildSample right = squareCycle(32, true); right.panning = 255;
+         XmBuildInstrument split = singleSampleInstrument(sawCycle(32, true));
+         split.samples.push_back(right);
+         for (int k = C5 - 1; k < 96; ++k) split.sampleForNote[k] = 1;
+         b.instruments.push_back(split);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x8, 0x0F}); cell(b, 2, 0, {C5, 3, 0, 0x3, 0x05}); }},
     {"tone portamento with the sounding instrument's number in an OpenMPT module before 1.19 keeps its sample, at the volume of the one the keymap gives the note", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.18.00.00";
          XmBuildInstrument keyed = singleSampleInstrument(sawCycle(64, true));
