@@ -297,15 +297,19 @@ void slideGlobalVolume(ReplayState& s, uint8_t g)
 }
 
 // Speeds and memories of the effects that act on later ticks.
-void takeMemories(ReplayChannel& c, const XmCell& cell)
+void takeMemories(const ReplayState& s, ReplayChannel& c, const XmCell& cell)
 {
     const uint8_t p = cell.parameter;
     const uint8_t low = p & 0x0F;
+    const bool columnPorta = (cell.volume >> 4) == kVolumeColumnTonePorta;
     switch (cell.effect) {
         case kEffect1xx: if (p) c.portaUpSpeed = p; break;
         case kEffect2xx: if (p) c.portaDownSpeed = p; break;
         case kEffect3xx:
-            if (p && (cell.volume >> 4) != kVolumeColumnTonePorta) c.portaSpeed = p << 2;
+            // (The volume column has set its speed already.)
+            if (columnPorta && s.profile.portaSpeedsAdd)
+                c.portaSpeed = ((cell.volume & 0x0F) << 6) + (p ? p << 2 : c.portaSpeed);
+            else if (p && !columnPorta) c.portaSpeed = p << 2;
             break;
         case kEffect4xx:
             if (p >> 4) c.vibratoSpeed = static_cast<uint8_t>((p >> 4) << 2);
@@ -351,8 +355,8 @@ void doTonePorta(ReplayState& s, ReplayChannel& c)
 {
     // The slide heads for the target from whichever side the period lies
     // (after another slide or a new note), and clamps there. Once a rising
-    // pitch has reached it (or where the target was the period itself), it
-    // only lets the period rise to it: a period past it jumps there.
+    // pitch has reached it, it only lets the period rise to it: a period past
+    // it jumps there.
     if (!c.portaTarget || !c.period) return;
     // Where a note sets the target, the slide always heads for it.
     if (s.profile.noteSetsPortaTarget) c.portaDirection = 0;
@@ -411,7 +415,8 @@ void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance)
 // ticks (1xx, 2xx, tone portamento) take their step on the row's only tick.
 void speedOneSlides(ReplayState& s, ReplayChannel& c, const XmCell& cell)
 {
-    if ((cell.volume >> 4) == kVolumeColumnTonePorta) doTonePorta(s, c);
+    if ((cell.volume >> 4) == kVolumeColumnTonePorta && !(s.profile.portaSpeedsAdd && cell.effect == kEffect3xx))
+        doTonePorta(s, c);
     switch (cell.effect) {
         case kEffect1xx: portaUp(s, c, c.portaUpSpeed << 2); break;
         case kEffect2xx: portaDown(s, c, c.portaDownSpeed << 2); break;
@@ -423,7 +428,7 @@ void speedOneSlides(ReplayState& s, ReplayChannel& c, const XmCell& cell)
 void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
 {
     const uint8_t p = cell.parameter;
-    takeMemories(c, cell);
+    takeMemories(s, c, cell);
     if (s.profile.speedOneSlides && s.speed == 1) speedOneSlides(s, c, cell);
     switch (cell.effect) {
         case kEffect8xx: setChannelPanning(c, p); break;

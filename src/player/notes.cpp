@@ -179,11 +179,14 @@ void setPortaTarget(ReplayState& s, ReplayChannel& c, int32_t note)
     if (!c.sample) return;
     const int32_t real = note - 1 + c.sample->relativeNote;
     if ((real < -1 || real > 118) && !s.profile.clampNoteRange) return;
-    c.portaTarget = notePeriod(linearPeriods(s), soundingNote(note, *c.sample), effectiveFinetune(s, c.finetune));
     // The target is the channel's note from now on: a note delay without a
-    // note plays it again.
+    // note plays it again. Onto a sample that ran to its end before the last
+    // tick the note sets no target (unless the profile has notes set it): the
+    // slide keeps heading for the one before.
     c.note = note;
-    c.portaDirection = c.portaTarget == c.period ? 1 : 0;
+    if (c.sampleRanOut && !c.voiceRanOut && !c.out.restart && !s.profile.noteSetsPortaTarget) return;
+    c.portaTarget = notePeriod(linearPeriods(s), soundingNote(note, *c.sample), effectiveFinetune(s, c.finetune));
+    c.portaDirection = 0;
     c.out.portaNote = 1;
 }
 
@@ -338,7 +341,13 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     // volume nor panning, and one alone no panning; beside a K00 it never does.
     const bool besideKeyOff = note == kXmKeyOff;
     const bool volume = !besideKeyOff || (s.profile.keyOffNumberSetsVolume && !keyOffEffect);
-    resetVolumes(s, c, volume, volume && (note || s.profile.numberSetsPanning), defaults);
+    // Where a number alone sets no panning, the sounding instrument's beside
+    // a tone portamento sets none either where the keymap gives the note
+    // another sample than the one sounding.
+    const bool otherSample = besidePorta && instrumentFor(s, c.cell.instrument) == c.instrument &&
+                             keyedSample(c.instrument, note) != c.sample;
+    const bool panning = note ? !(otherSample && !s.profile.numberSetsPanning) : s.profile.numberSetsPanning != 0;
+    resetVolumes(s, c, volume, volume && panning, defaults);
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
     // On a channel where only numbers beside key-offs have named an
@@ -573,8 +582,10 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             // start (the one the keymap gives the new note) at the period
             // reached and slides on; beside a number only where the keymap
             // gives another sample. Where the profile says so one that ran
-            // out at any time (or a stopped note) starts again.
+            // out at any time (or a stopped note) starts again, also in the
+            // keymap's sample for the new note.
             if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing)) {
+                if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
                 restartVoice(c, 0);
             } else if (!silentChannel && !c.out.restart && c.voiceRanOut && c.sample &&
                        (!instrument || keyedSample(c.instrument, note) != c.sample)) {

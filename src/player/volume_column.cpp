@@ -74,7 +74,10 @@ void volumeColumnLaterTick(ReplayState& s, ReplayChannel& c, uint8_t v)
             else slideChannelPanning(c, left ? c.panning - step : c.panning + step);
             break;
         }
-        case kVolumeColumnTonePorta: doTonePorta(s, c); break;
+        // Where the profile adds the speeds, 3xx beside it takes the one step.
+        case kVolumeColumnTonePorta:
+            if (!(s.profile.portaSpeedsAdd && c.cell.effect == kEffect3xx)) doTonePorta(s, c);
+            break;
         default: break;
     }
 }

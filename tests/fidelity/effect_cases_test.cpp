@@ -1042,6 +1042,30 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(noiseSample(2000)));
          cell(b, 0, 0, {C5, 3, 0, 0, 0}); cell(b, 4, 0, {G4, 0, 0, 0x3, 0x08}); cell(b, 8, 0, {C4, 0, 0xF2, 0, 0});
          cell(b, 12, 0, {E4, 0, 0, 0x5, 0x00}); }},
+    {"tone portamento note in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 starts a sample that has run out again in the keymap's sample for the note", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 8;
+         XmBuildSample low; low.is16Bit = true;
+         XmBuildSample high; high.is16Bit = true;
+         for (int i = 0; i < 2000; ++i) {
+             low.data16.push_back(static_cast<int16_t>((i / 8) % 2 ? 20000 : -20000));
+             high.data16.push_back(static_cast<int16_t>(-20000 + (i % 40) * 1000));
+         }
+         XmBuildInstrument split = singleSampleInstrument(low);
+         split.samples.push_back(high);
+         for (int k = C5 - 1; k < 96; ++k) split.sampleForNote[k] = 1;
+         b.instruments.push_back(split);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 3, 0, {73, 0, 0, 0x3, 0x01});
+         cell(b, 0, 1, {C4, 3, 0x20, 0, 0}); cell(b, 3, 1, {73, 3, 0x20, 0x3, 0x01}); }},
+    {"number of the sounding instrument beside a tone portamento in an OpenMPT module before 1.20.00.36 sets no panning where the keymap gives the note another sample", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.18.00.00";
+         b.patterns[0].rows = 6;
+         XmBuildSample right = squareCycle(32, true); right.panning = 255;
+         XmBuildInstrument split = singleSampleInstrument(sawCycle(32, true));
+         split.samples.push_back(right);
+         for (int k = C5 - 1; k < 96; ++k) split.sampleForNote[k] = 1;
+         b.instruments.push_back(split);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x8, 0x0F}); cell(b, 2, 0, {C5, 3, 0, 0x3, 0x05}); }},
     {"tone portamento with the sounding instrument's number in an OpenMPT module before 1.19 keeps its sample, at the volume of the one the keymap gives the note", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.18.00.00";
          XmBuildInstrument keyed = singleSampleInstrument(sawCycle(64, true));
@@ -1120,6 +1144,19 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(noiseSample(600)));
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 3, 0, {C4, 3, 0, 0x3, 0x04}); cell(b, 5, 0, {E4, 0, 0, 0x3, 0x04});
          cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 3, 1, {E4, 4, 0, 0x3, 0x04}); }},
+    {"tone portamento onto another instrument's sample shorter than the frame reached starts it again, keeping the fraction of a frame", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultSpeed = 2;
+         b.patterns[0].rows = 6;
+         b.instruments.push_back(singleSampleInstrument(squareCycle(2048, false)));
+         XmBuildSample s; s.is16Bit = true; s.data16 = {30000, -30000}; s.loopType = 1; s.loopLength = 2;
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {27, 3, 0, 0, 0}); cell(b, 1, 0, {0, 4, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0, 0x3, 0x11});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); }},
+    {"tone portamento in both columns in an OpenMPT module before 1.20.01.10 slides once by the two speeds added, and keeps the sum", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         cell(b, 0, 0, {13, 1, 0, 0, 0}); cell(b, 2, 0, {85, 0, 0xF1, 0x3, 0x02}); cell(b, 3, 0, {0, 0, 0, 0x3, 0x00});
+         cell(b, 4, 0, {0, 0, 0xF0, 0x3, 0x00}); cell(b, 5, 0, {0, 0, 0xF2, 0x3, 0x00}); cell(b, 6, 0, {0, 0, 0, 0x3, 0x00}); }},
     {"tone portamento heads for its target from either side, until a rising pitch has reached it: then a period past it jumps there", [](XmBuild& b) {
          // Channel 0: a slide and a new note take the period past the target
          // before it is reached. Channel 1: the target reached from below in
@@ -1129,6 +1166,20 @@ const EffectCase kCases[] = {
          for (int r = 6; r < 12; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00});
          cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 1, 1, {G4, 0, 0, 0x3, 0x20}); cell(b, 3, 1, {C3, 0, 0, 0, 0});
          for (int r = 4; r < 12; ++r) cell(b, r, 1, {0, 0, 0, 0x3, 0x02}); }},
+    {"tone portamento onto the period the channel has heads for it from either side after a slide or a note", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C5, 1, 0, 0, 0}); cell(b, 1, 0, {C5, 0, 0, 0x3, 0x20}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x40});
+         for (int r = 3; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x00});
+         cell(b, 0, 1, {E4, 1, 0x30, 0, 0}); cell(b, 1, 1, {E4, 0, 0, 0x3, 0x10}); cell(b, 2, 1, {C3, 0, 0, 0, 0});
+         for (int r = 3; r < 8; ++r) cell(b, r, 1, {0, 0, 0, 0x3, 0x00}); }},
+    {"tone portamento note onto a sample that ran to its end before the last tick sets no target: the slide heads for the one before", [](XmBuild& b) {
+         XmBuildSample s; s.is16Bit = true;
+         for (int i = 0; i < 3000; ++i) s.data16.push_back(static_cast<int16_t>((i / 16) % 2 ? 20000 : -20000));
+         b.instruments.push_back(singleSampleInstrument(s));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {73, 0, 0, 0x3, 0x01}); cell(b, 4, 0, {25, 0, 0, 0x3, 0x10});
+         cell(b, 5, 0, {C4, 0, 0, 0, 0}); cell(b, 6, 0, {0, 0, 0, 0x3, 0x20}); cell(b, 7, 0, {0, 0, 0, 0x3, 0x00});
+         cell(b, 4, 1, {25, 3, 0, 0, 0}); cell(b, 5, 1, {0, 0, 0, 0x3, 0x10}); cell(b, 6, 1, {C4, 0, 0, 0, 0});
+         cell(b, 7, 1, {0, 0, 0, 0x3, 0x20}); }},
     {"note in an OpenMPT module from 1.17.02.46 to before 1.20.00.69 sets the tone portamento's target to its own period", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.20.00.39";
          cell(b, 0, 0, {E4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x04}); cell(b, 2, 0, {0, 0, 0, 0x3, 0x04});
