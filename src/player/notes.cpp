@@ -46,7 +46,7 @@ void startInstrument(const ReplayState& s, ReplayChannel& c, bool lone)
 void resetVolumes(const ReplayState& s, ReplayChannel& c, bool volume, bool panning, const XmSample* defaults)
 {
     const XmSample* sample = defaults ? defaults : c.sample;
-    if (!sample) {
+    if (!sample && !c.emptyInstrumentNote) {
         // A channel that has played nothing yet takes the defaults of the sample
         // the named instrument maps its (first) key to: the note that follows
         // without a number sounds with them, as FT2 plays it.
@@ -55,7 +55,9 @@ void resetVolumes(const ReplayState& s, ReplayChannel& c, bool volume, bool pann
         if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[key] < instrument->sampleCount)
             sample = &instrument->samples[instrument->sampleForNote[key]];
     }
-    if (!c.sample) c.defaultsPending = 1;
+    // After a note that found no sample in its instrument nothing is due:
+    // the notes after it keep the volume it left.
+    if (!c.sample && !c.emptyInstrumentNote) c.defaultsPending = 1;
     if (!sample) return;
     if (volume) setChannelVolume(c, sample->volume);
     if (panning) setChannelPanning(c, sample->panning);
@@ -110,14 +112,6 @@ int32_t soundingNote(int32_t note, const XmSample& sample)
 // and its vibrato position.
 bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell, bool portaNote = false)
 {
-    // After a note on an instrument that holds no sample for it, notes without
-    // a number play nothing, whatever was named alone (or beside a key-off)
-    // since; only a note with a number sounds again.
-    if (!cell.instrument && c.emptyInstrumentNote) {
-        c.note = note;
-        stopVoice(c);
-        return true;
-    }
     const XmInstrument* instrument = instrumentFor(s, c.instrumentNumber);
     const XmSample* sample = nullptr;
     if (instrument && instrument->sampleCount > 0) {
@@ -150,6 +144,10 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
     c.sample = sample;
     c.note = note;
     if (!sample) {
+        // A number naming an instrument without a sample for the note
+        // silences the channel: later notes without a number (after another
+        // number named alone) sound at the volume it set, or slid to since.
+        if (cell.instrument && instrument) setChannelVolume(c, 0);
         stopVoice(c);
         return true;
     }
@@ -203,6 +201,13 @@ const XmSample* keyedSample(const XmInstrument* instrument, int32_t note)
 // sample, notes without a number stay silent.
 void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell)
 {
+    // After a note that found no sample, a number beside it names nothing:
+    // the channel keeps the instrument without one, and takes no note.
+    if (cell.instrument && c.emptyInstrumentNote) {
+        if (c.instrument) c.instrumentNumber = static_cast<int32_t>(c.instrument - s.song->instruments) + 1;
+        c.note = 0;
+        return;
+    }
     const uint8_t playing = c.playing;
     const VoiceRequest out = c.out;
     const uint8_t emptyInstrumentNote = c.emptyInstrumentNote;
@@ -432,12 +437,21 @@ void keyOff(const ReplayState& s, ReplayChannel& c, bool mute)
 
 void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
 {
-    // A note that found no sample in an empty instrument starts again as such
-    // a note: nothing sounds, and until a note with a number comes, neither do
-    // the notes without one. Where no instrument was named yet, nothing sounds
-    // either, but a number named alone later lets those notes play.
+    // A note that found no sample starts again as such a note: nothing
+    // sounds. Where no instrument was named yet, nothing sounds either, but a
+    // number named alone later lets the notes without one play.
     if (!c.sample) {
-        if (c.note && c.instrumentNumber) c.emptyInstrumentNote = 1;
+        if (!c.note || !c.instrumentNumber) return;
+        if (e9x && c.cell.instrument) {
+            // E9x takes the number on its row: the note finds no sample, as
+            // such a note does, and silences the channel.
+            setChannelVolume(c, 0);
+            c.emptyInstrumentNote = 1;
+            c.defaultsPending = 0;
+        } else {
+            // The sounding instrument (none) is the channel's again.
+            c.instrumentNumber = c.instrument ? static_cast<int32_t>(c.instrument - s.song->instruments) + 1 : 0;
+        }
         return;
     }
     if (c.note) {
