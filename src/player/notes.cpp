@@ -138,6 +138,11 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
                 if (offset >= offsetEnd(c.sample)) c.playing = 0;
             }
         }
+        if (cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune && c.sample && c.note) {
+            c.finetune = ((cell.parameter & 0xF) << 4) - 128;
+            c.period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
+            c.outPeriod = c.period;
+        }
         return false;
     }
     c.instrument = instrument;

@@ -140,6 +140,11 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(low));
          b.instruments.push_back(singleSampleInstrument(high));
          cell(b, 0, 0, {6, 3, 0, 0, 0}); cell(b, 4, 1, {85, 4, 0x20, 0, 0}); cell(b, 8, 0, {C4, 3, 0, 0x3, 0x20}); }},
+    {"E5x beside a note out of range sets the finetune of the sounding note, at its own note's period", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(600, true); low.relativeNote = -36;
+         b.instruments.push_back(singleSampleInstrument(low));
+         cell(b, 0, 0, {C5, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x20}); cell(b, 2, 0, {1, 0, 0, 0xE, 0x52});
+         cell(b, 4, 0, {1, 3, 0, 0xE, 0x5C}); cell(b, 0, 1, {E4, 3, 0x20, 0x4, 0x44}); cell(b, 3, 1, {1, 0, 0, 0xE, 0x5F}); }},
     {"sample offset beside a note out of range moves the sounding note", [](XmBuild& b) {
          XmBuildSample s = sawCycle(640, true); s.relativeNote = -4; s.loopLength = 600;
          b.instruments.push_back(singleSampleInstrument(s));
