@@ -304,14 +304,25 @@ void restartOutOfRange(ReplayState& s, ReplayChannel& c, int32_t note)
     restartVoice(c, 0);
 }
 
+// Where the profile says so, the note the fadeout stopped starts no voice
+// again, whatever note or retrigger comes without a number (which takes its
+// note all the same): only a number brings the channel back (one beside a
+// key-off with the next note).
+bool fadeStopsVoice(const ReplayState& s, const ReplayChannel& c)
+{
+    return s.profile.fadedNoteIgnoresNotes && c.fading && c.fadeoutVolume == 0 && !c.playing && !c.loneNumberPending;
+}
+
 // A note that is no portamento target: the sample starts.
 void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell,
               bool keepFinetune, bool delayed)
 {
+    const bool faded = fadeStopsVoice(s, c);
     if (!triggerNote(s, c, note, cell, keepFinetune)) {
         if (delayed) restartOutOfRange(s, c, note);
         return;
     }
+    if (faded && !instrument) stopVoice(c);
     // The first note after an instrument named on an empty channel sounds
     // with the defaults of the sample it plays (which the keymap may pick
     // otherwise than the named instrument's first key).
@@ -495,6 +506,7 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
         c.autoVibratoPosition = 0;
         c.autoVibratoTicks = 0;
     }
+    if (fadeStopsVoice(s, c)) return;
     restartVoice(c, 0);
 }
 
@@ -567,7 +579,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             // reached and slides on; beside a number only where the keymap
             // gives another sample. Where the profile says so one that ran
             // out at any time (or a stopped note) starts again.
-            if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing)) {
+            if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing) &&
+                (instrument || !fadeStopsVoice(s, c))) {
                 restartVoice(c, 0);
             } else if (!silentChannel && !c.out.restart && c.voiceRanOut && c.sample &&
                        (!instrument || keyedSample(c.instrument, note) != c.sample)) {

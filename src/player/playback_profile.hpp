@@ -118,6 +118,9 @@ struct PlaybackProfile {
     uint8_t loopRowCarries;             // the next pattern starts at the row a pattern loop last jumped
                                         // to, as in FT2 (not old ModPlug, nor OpenMPT 1.17.02.46 to before
                                         // 1.18.02.01: at row 0)
+    uint8_t fadedNoteIgnoresNotes;      // a note or retrigger without a number starts no voice where the
+                                        // fadeout has stopped the note (old ModPlug, OpenMPT 1.17.02.46 to
+                                        // before 1.18.02.01); in FT2 it plays, faded out
     uint8_t loopWaitsForOthers;         // a pattern loop that is not running starts only while no other
                                         // channel's loop runs (where Kxx keys off on the first tick)
     uint8_t loopBeatsBreak;             // a pattern loop jumping back on a row with Bxx or Dxx goes back,

@@ -1214,6 +1214,18 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 6;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 0, {E4, 0, 0, 0x1D, 0x00});
          cell(b, 3, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 4, 0, {G4, 0, 0, 0x1D, 0x00}); }},
+    {"note the fadeout stopped in an OpenMPT module from 1.17.02.46 to before 1.18.02.01 starts no voice on a note, tone portamento or retrigger without a number", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(384, true));
+         fade.volumeEnvelope.points = {{0, 64}, {200, 64}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 3923;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {71, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 0, {45, 0, 0x40, 0, 0});
+         cell(b, 4, 0, {0, 3, 0, 0, 0}); cell(b, 5, 0, {0, 0, 0, 0xE, 0x92}); cell(b, 7, 0, {C5, 0, 0, 0x3, 0x20});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 1, {G4, 0, 0, 0x3, 0x20});
+         cell(b, 4, 1, {0, 0, 0, 0xE, 0x92}); cell(b, 5, 1, {0, 3, 0, 0, 0}); cell(b, 7, 1, {C4, 0, 0, 0, 0}); }},
     {"key-off note in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 lets a fadeout a Kxx began run on", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          b.defaultSpeed = 4;
