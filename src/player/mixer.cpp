@@ -733,12 +733,10 @@ void swapVoiceSample(MixVoice& voice, const XmSample& sample)
     voice.loopStart = sample.loopStart;
     voice.loopLength = sample.loopLength;
     // Past the new sample's loop end the voice goes on from the loop start;
-    // past an unlooped end it starts again.
+    // past an unlooped end it starts again: either way at the fraction of a
+    // frame it had reached.
     const int64_t end = voice.loopType != kXmNoLoop ? voice.loopStart + voice.loopLength : voice.length;
-    if (frame >= end) {
-        voice.position = static_cast<uint64_t>(voice.loopType != kXmNoLoop ? voice.loopStart : 0) << 32;
-        return;
-    }
+    if (frame >= end) frame = voice.loopType != kXmNoLoop ? voice.loopStart : 0;
     voice.position = (static_cast<uint64_t>(frame) << 32) | fraction;
 }
 

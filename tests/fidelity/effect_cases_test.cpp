@@ -1090,6 +1090,14 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(noiseSample(600)));
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 3, 0, {C4, 3, 0, 0x3, 0x04}); cell(b, 5, 0, {E4, 0, 0, 0x3, 0x04});
          cell(b, 0, 1, {C4, 1, 0x30, 0, 0}); cell(b, 3, 1, {E4, 4, 0, 0x3, 0x04}); }},
+    {"tone portamento onto another instrument in an OpenMPT module before 1.19 past the end of its sample's loop goes on from the loop start at the fraction of a frame reached", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.instruments.push_back(singleSampleInstrument(sawCycle(640, true)));
+         b.instruments.push_back(singleSampleInstrument(sawCycle(48, true)));
+         b.patterns[0].rows = 12;
+         cell(b, 0, 0, {G4 - 12 + 1, 3, 0, 0, 0});
+         for (int r = 1; r < 12; ++r) cell(b, r, 0, {C5 - 3, static_cast<uint8_t>(r % 2 ? 4 : 3), 0, 0x3, 0x00});
+         cell(b, 0, 1, {E4, 1, 0, 0, 0}); }},
     {"tone portamento heads for its target from either side, until a rising pitch has reached it: then a period past it jumps there", [](XmBuild& b) {
          // Channel 0: a slide and a new note take the period past the target
          // before it is reached. Channel 1: the target reached from below in
