@@ -565,6 +565,14 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             else if (!s.profile.portaKeepsSample && (instrument || instrumentFor(s, c.instrumentNumber) != c.instrument))
                 defaults = portaOntoSample(s, c, note);
             else setPortaTarget(s, c, note);
+            // An E5x beside it sets the finetune, and the note the channel
+            // has now (the target, unless out of range) sounds at once with
+            // it, without a restart; the target keeps the finetune before.
+            if (!silentChannel && cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune && c.sample && c.note) {
+                c.finetune = ((cell.parameter & 0xF) << 4) - 128;
+                c.period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
+                c.outPeriod = c.period;
+            }
             // A portamento note without a number spends what a number named
             // before it left due: a later note no longer stops the fadeout.
             // Where the profile says so it presses the key again and stops

@@ -145,6 +145,10 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(low));
          cell(b, 0, 0, {C5, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x20}); cell(b, 2, 0, {1, 0, 0, 0xE, 0x52});
          cell(b, 4, 0, {1, 3, 0, 0xE, 0x5C}); cell(b, 0, 1, {E4, 3, 0x20, 0x4, 0x44}); cell(b, 3, 1, {1, 0, 0, 0xE, 0x5F}); }},
+    {"E5x beside a volume-column tone portamento sounds the note at once with the new finetune, the target keeping the old", [](XmBuild& b) {
+         cell(b, 0, 0, {C5, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x20}); cell(b, 2, 0, {C5 - 1, 0, 0xF0, 0xE, 0x5C});
+         cell(b, 4, 0, {0, 0, 0xF2, 0, 0}); cell(b, 5, 0, {C5, 0, 0xF2, 0, 0});
+         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); cell(b, 2, 1, {G4, 0, 0xF1, 0xE, 0x52}); }},
     {"sample offset beside a note out of range moves the sounding note", [](XmBuild& b) {
          XmBuildSample s = sawCycle(640, true); s.relativeNote = -4; s.loopLength = 600;
          b.instruments.push_back(singleSampleInstrument(s));
