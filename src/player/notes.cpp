@@ -46,7 +46,7 @@ void startInstrument(const ReplayState& s, ReplayChannel& c, bool lone)
 void resetVolumes(const ReplayState& s, ReplayChannel& c, bool volume, bool panning, const XmSample* defaults)
 {
     const XmSample* sample = defaults ? defaults : c.sample;
-    if (!sample) {
+    if (!sample && !c.emptyInstrumentNote) {
         // A channel that has played nothing yet takes the defaults of the sample
         // the named instrument maps its (first) key to: the note that follows
         // without a number sounds with them, as FT2 plays it.
@@ -55,7 +55,9 @@ void resetVolumes(const ReplayState& s, ReplayChannel& c, bool volume, bool pann
         if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[key] < instrument->sampleCount)
             sample = &instrument->samples[instrument->sampleForNote[key]];
     }
-    if (!c.sample) c.defaultsPending = 1;
+    // After a note that found no sample in its instrument nothing is due:
+    // the notes after it keep the volume it left.
+    if (!c.sample && !c.emptyInstrumentNote) c.defaultsPending = 1;
     if (!sample) return;
     if (volume) setChannelVolume(c, sample->volume);
     if (panning) setChannelPanning(c, sample->panning);
@@ -110,14 +112,6 @@ int32_t soundingNote(int32_t note, const XmSample& sample)
 // and its vibrato position.
 bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell, bool portaNote = false)
 {
-    // After a note on an instrument that holds no sample for it, notes without
-    // a number play nothing, whatever was named alone (or beside a key-off)
-    // since; only a note with a number sounds again.
-    if (!cell.instrument && c.emptyInstrumentNote) {
-        c.note = note;
-        stopVoice(c);
-        return true;
-    }
     const XmInstrument* instrument = instrumentFor(s, c.instrumentNumber);
     const XmSample* sample = nullptr;
     if (instrument && instrument->sampleCount > 0) {
@@ -144,12 +138,21 @@ bool triggerNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& c
                 if (offset >= offsetEnd(c.sample)) c.playing = 0;
             }
         }
+        if (cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune && c.sample && c.note) {
+            c.finetune = ((cell.parameter & 0xF) << 4) - 128;
+            c.period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
+            c.outPeriod = c.period;
+        }
         return false;
     }
     c.instrument = instrument;
     c.sample = sample;
     c.note = note;
     if (!sample) {
+        // A number naming an instrument without a sample for the note
+        // silences the channel: later notes without a number (after another
+        // number named alone) sound at the volume it set, or slid to since.
+        if (cell.instrument && instrument) setChannelVolume(c, 0);
         stopVoice(c);
         return true;
     }
@@ -206,6 +209,13 @@ const XmSample* keyedSample(const XmInstrument* instrument, int32_t note)
 // sample, notes without a number stay silent.
 void takeSilentNote(ReplayState& s, ReplayChannel& c, int32_t note, const XmCell& cell)
 {
+    // After a note that found no sample, a number beside it names nothing:
+    // the channel keeps the instrument without one, and takes no note.
+    if (cell.instrument && c.emptyInstrumentNote) {
+        if (c.instrument) c.instrumentNumber = static_cast<int32_t>(c.instrument - s.song->instruments) + 1;
+        c.note = 0;
+        return;
+    }
     const uint8_t playing = c.playing;
     const VoiceRequest out = c.out;
     const uint8_t emptyInstrumentNote = c.emptyInstrumentNote;
@@ -298,14 +308,25 @@ void restartOutOfRange(ReplayState& s, ReplayChannel& c, int32_t note)
     restartVoice(c, 0);
 }
 
+// Where the profile says so, the note the fadeout stopped starts no voice
+// again, whatever note or retrigger comes without a number (which takes its
+// note all the same): only a number brings the channel back (one beside a
+// key-off with the next note).
+bool fadeStopsVoice(const ReplayState& s, const ReplayChannel& c)
+{
+    return s.profile.fadedNoteIgnoresNotes && c.fading && c.fadeoutVolume == 0 && !c.playing && !c.loneNumberPending;
+}
+
 // A note that is no portamento target: the sample starts.
 void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell,
               bool keepFinetune, bool delayed)
 {
+    const bool faded = fadeStopsVoice(s, c);
     if (!triggerNote(s, c, note, cell, keepFinetune)) {
         if (delayed) restartOutOfRange(s, c, note);
         return;
     }
+    if (faded && !instrument) stopVoice(c);
     // The first note after an instrument named on an empty channel sounds
     // with the defaults of the sample it plays (which the keymap may pick
     // otherwise than the named instrument's first key).
@@ -444,12 +465,21 @@ void keyOff(const ReplayState& s, ReplayChannel& c, bool mute)
 
 void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
 {
-    // A note that found no sample in an empty instrument starts again as such
-    // a note: nothing sounds, and until a note with a number comes, neither do
-    // the notes without one. Where no instrument was named yet, nothing sounds
-    // either, but a number named alone later lets those notes play.
+    // A note that found no sample starts again as such a note: nothing
+    // sounds. Where no instrument was named yet, nothing sounds either, but a
+    // number named alone later lets the notes without one play.
     if (!c.sample) {
-        if (c.note && c.instrumentNumber) c.emptyInstrumentNote = 1;
+        if (!c.note || !c.instrumentNumber) return;
+        if (e9x && c.cell.instrument) {
+            // E9x takes the number on its row: the note finds no sample, as
+            // such a note does, and silences the channel.
+            setChannelVolume(c, 0);
+            c.emptyInstrumentNote = 1;
+            c.defaultsPending = 0;
+        } else {
+            // The sounding instrument (none) is the channel's again.
+            c.instrumentNumber = c.instrument ? static_cast<int32_t>(c.instrument - s.song->instruments) + 1 : 0;
+        }
         return;
     }
     if (c.note) {
@@ -488,6 +518,7 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
         c.autoVibratoPosition = 0;
         c.autoVibratoTicks = 0;
     }
+    if (fadeStopsVoice(s, c)) return;
     restartVoice(c, 0);
 }
 
@@ -569,6 +600,14 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             else if (!s.profile.portaKeepsSample && (instrument || instrumentFor(s, c.instrumentNumber) != c.instrument))
                 defaults = portaOntoSample(s, c, note);
             else setPortaTarget(s, c, note);
+            // An E5x beside it sets the finetune, and the note the channel
+            // has now (the target, unless out of range) sounds at once with
+            // it, without a restart; the target keeps the finetune before.
+            if (!silentChannel && cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune && c.sample && c.note) {
+                c.finetune = ((cell.parameter & 0xF) << 4) - 128;
+                c.period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
+                c.outPeriod = c.period;
+            }
             // A portamento note, with a number or without, spends what a
             // number named before it left due: a later note no longer stops
             // the fadeout. Where the profile says so one without a number
@@ -584,7 +623,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             // gives another sample. Where the profile says so one that ran
             // out at any time (or a stopped note) starts again, also in the
             // keymap's sample for the new note.
-            if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing)) {
+            if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing) &&
+                (instrument || !fadeStopsVoice(s, c))) {
                 if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
                 restartVoice(c, 0);
             } else if (!silentChannel && !c.out.restart && c.voiceRanOut && c.sample &&

@@ -182,6 +182,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.volumeColumnSlidesRecall = modplugHabits && version < kHardLeftSlideVersion ? 1 : 0;
     p.loopRowCarries = modplugHabits && version < kLoopRowCarryVersion ? 0 : 1;
     p.fadeoutEndStopsNote = p.loopRowCarries ? 0 : 1;
+    p.fadedNoteIgnoresNotes = p.loopRowCarries ? 0 : 1;
     p.loopWaitsForOthers = firstTickKeyOff ? 1 : 0;
     p.offsetPastLoopPlays = firstTickKeyOff ? 1 : 0;
     p.loopBeatsBreak = modplugHabits && version < kBreakOverLoopVersion ? 1 : 0;

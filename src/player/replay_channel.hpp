@@ -52,7 +52,7 @@ struct ReplayChannel {
                                     // the next starts
     uint8_t loneNumberPending;      // an instrument was named alone or beside a key-off since the last note
     uint8_t instrumentTaken;        // a note with a number or a lone number has named an instrument here
-    uint8_t emptyInstrumentNote;    // the last note with a number found no sample: notes without one stay silent
+    uint8_t emptyInstrumentNote;    // the last note with a number found no sample: a number alone sets no volume
     uint8_t silentNoteTaken;        // a tone portamento took a note silently (takeSilentNote), no number named since
     uint8_t defaultsPending;        // an instrument was named before any sample: the first note takes its sample's volume and panning
     int32_t note;                   // pattern note 1..96 last triggered

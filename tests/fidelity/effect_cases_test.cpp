@@ -146,6 +146,15 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(low));
          b.instruments.push_back(singleSampleInstrument(high));
          cell(b, 0, 0, {6, 3, 0, 0, 0}); cell(b, 4, 1, {85, 4, 0x20, 0, 0}); cell(b, 8, 0, {C4, 3, 0, 0x3, 0x20}); }},
+    {"E5x beside a note out of range sets the finetune of the sounding note, at its own note's period", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(600, true); low.relativeNote = -36;
+         b.instruments.push_back(singleSampleInstrument(low));
+         cell(b, 0, 0, {C5, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x20}); cell(b, 2, 0, {1, 0, 0, 0xE, 0x52});
+         cell(b, 4, 0, {1, 3, 0, 0xE, 0x5C}); cell(b, 0, 1, {E4, 3, 0x20, 0x4, 0x44}); cell(b, 3, 1, {1, 0, 0, 0xE, 0x5F}); }},
+    {"E5x beside a volume-column tone portamento sounds the note at once with the new finetune, the target keeping the old", [](XmBuild& b) {
+         cell(b, 0, 0, {C5, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x20}); cell(b, 2, 0, {C5 - 1, 0, 0xF0, 0xE, 0x5C});
+         cell(b, 4, 0, {0, 0, 0xF2, 0, 0}); cell(b, 5, 0, {C5, 0, 0xF2, 0, 0});
+         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); cell(b, 2, 1, {G4, 0, 0xF1, 0xE, 0x52}); }},
     {"sample offset beside a note out of range moves the sounding note", [](XmBuild& b) {
          XmBuildSample s = sawCycle(640, true); s.relativeNote = -4; s.loopLength = 600;
          b.instruments.push_back(singleSampleInstrument(s));
@@ -854,6 +863,13 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {0, 1, 0, 0, 0});
          cell(b, 3, 0, {E4, 0, 0, 0, 0}); cell(b, 5, 0, {G4, 1, 0, 0, 0});
          cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 2, 0, 0, 0}); cell(b, 3, 1, {E4, 0, 0, 0, 0}); }},
+    {"notes without a number after a note that found no sample play the instrument named alone since, at the volume that note left", [](XmBuild& b) {
+         b.instruments.push_back(XmBuildInstrument{});
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 3, 0, 0xA, 0x40}); cell(b, 2, 0, {0, 1, 0, 0, 0});
+         cell(b, 3, 0, {E4, 0, 0, 0, 0}); cell(b, 5, 0, {0, 2, 0, 0, 0}); cell(b, 6, 0, {G4, 0, 0, 0, 0});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {C5, 1, 0x30, 0x3, 0x00}); cell(b, 2, 1, {G4, 0, 0x40, 0, 0});
+         cell(b, 3, 1, {0, 1, 0, 0, 0}); cell(b, 4, 1, {E4, 0, 0, 0, 0}); }},
     {"key-off with a number where no note named one silences the note until the next", [](XmBuild& b) {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 1, 0, 0, 0});
@@ -1157,6 +1173,14 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.20.00.39";
          cell(b, 0, 0, {13, 1, 0, 0, 0}); cell(b, 2, 0, {85, 0, 0xF1, 0x3, 0x02}); cell(b, 3, 0, {0, 0, 0, 0x3, 0x00});
          cell(b, 4, 0, {0, 0, 0xF0, 0x3, 0x00}); cell(b, 5, 0, {0, 0, 0xF2, 0x3, 0x00}); cell(b, 6, 0, {0, 0, 0, 0x3, 0x00}); }},
+    {"tone portamento onto another instrument in an OpenMPT module before 1.19 past the end of its sample's loop goes on from the loop start at the fraction of a frame reached", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.instruments.push_back(singleSampleInstrument(sawCycle(640, true)));
+         b.instruments.push_back(singleSampleInstrument(sawCycle(48, true)));
+         b.patterns[0].rows = 12;
+         cell(b, 0, 0, {G4 - 12 + 1, 3, 0, 0, 0});
+         for (int r = 1; r < 12; ++r) cell(b, r, 0, {C5 - 3, static_cast<uint8_t>(r % 2 ? 4 : 3), 0, 0x3, 0x00});
+         cell(b, 0, 1, {E4, 1, 0, 0, 0}); }},
     {"tone portamento heads for its target from either side, until a rising pitch has reached it: then a period past it jumps there", [](XmBuild& b) {
          // Channel 0: a slide and a new note take the period past the target
          // before it is reached. Channel 1: the target reached from below in
@@ -1298,6 +1322,18 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 6;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 0, {E4, 0, 0, 0x1D, 0x00});
          cell(b, 3, 0, {0, 0, 0, 0x1D, 0x00}); cell(b, 4, 0, {G4, 0, 0, 0x1D, 0x00}); }},
+    {"note the fadeout stopped in an OpenMPT module from 1.17.02.46 to before 1.18.02.01 starts no voice on a note, tone portamento or retrigger without a number", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         XmBuildInstrument fade = singleSampleInstrument(sawCycle(384, true));
+         fade.volumeEnvelope.points = {{0, 64}, {200, 64}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 3923;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {71, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 0, {45, 0, 0x40, 0, 0});
+         cell(b, 4, 0, {0, 3, 0, 0, 0}); cell(b, 5, 0, {0, 0, 0, 0xE, 0x92}); cell(b, 7, 0, {C5, 0, 0, 0x3, 0x20});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 1, {G4, 0, 0, 0x3, 0x20});
+         cell(b, 4, 1, {0, 0, 0, 0xE, 0x92}); cell(b, 5, 1, {0, 3, 0, 0, 0}); cell(b, 7, 1, {C4, 0, 0, 0, 0}); }},
     {"key-off note in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 lets a fadeout a Kxx began run on", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          b.defaultSpeed = 4;
