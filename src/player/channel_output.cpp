@@ -72,6 +72,7 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
     int32_t envelopeVolume = 256;
     // A key-off lands after FT2 has moved the envelopes on for that tick.
     const bool released = c.keyOff && !c.keyOffLate;
+    const bool releasedNow = c.keyOffLate != 0;
     c.keyOffLate = 0;
     const bool wasFading = c.fading != 0;  // a fadeout started at the envelope's end runs from the next tick
     if (ins.volumeEnvelope.enabled) {
@@ -94,9 +95,11 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
         if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;
         // A note that fades out to nothing while it sounds stops: an
         // instrument number alone does not bring it back (a retrigger or a
-        // new note does). One that a key-off has muted, or that no longer
-        // sounded on the tick before, plays on silently.
-        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !c.out.restart && c.volume > 0 && c.sounded) {
+        // new note does). One that a key-off muted before, or that no longer
+        // sounded on the tick before, plays on silently; one the key-off's
+        // own tick fades out (a fadeout of 32768 or more) stops.
+        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !c.out.restart && (c.volume > 0 || releasedNow) &&
+            c.sounded) {
             c.out.stop = 1;
             c.playing = 0;
         }

@@ -1266,6 +1266,16 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {kKeyOff, 3, 0, 0x1B, 0x02});
          cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 1, {kKeyOff, 3, 0, 0xE, 0x92}); }},
+    {"note a key-off mutes and fades out on the same tick stops: an instrument number does not bring it back", [](XmBuild& b) {
+         XmBuildInstrument sudden = singleSampleInstrument(sawCycle(64, true));
+         sudden.fadeout = 0x8000;
+         b.instruments.push_back(sudden);
+         XmBuildInstrument quick = singleSampleInstrument(sawCycle(64, true));
+         quick.fadeout = 0x7FFF;
+         b.instruments.push_back(quick);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0});
+         cell(b, 0, 1, {G4, 4, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 1, {0, 4, 0, 0, 0}); }},
     {"volume envelope sounds in quarter steps rounded to the nearest", [](XmBuild& b) {
          XmBuildInstrument rising = singleSampleInstrument(squareCycle(64, true));
          rising.volumeEnvelope.points = {{0, 0}, {38, 6}};
