@@ -275,13 +275,15 @@ const XmSample* portaOntoSample(ReplayState& s, ReplayChannel& c, int32_t note)
     return instrument == c.instrument ? keyed : nullptr;
 }
 
-// A delayed key-off only restarts the envelopes of an instrument that has a
-// volume envelope; without one it mutes, but sets no fade-out.
-void delayedKeyOff(ReplayChannel& c)
+// A delayed key-off on an instrument that has a volume envelope plays the
+// instrument again rather than releasing it: the sample's volume and panning,
+// the envelopes from their start, the key held and the fadeout stopped.
+// Without one it mutes, but sets no fade-out.
+void delayedKeyOff(const ReplayState& s, ReplayChannel& c)
 {
     if (c.instrument && c.instrument->volumeEnvelope.enabled) {
-        startEnvelope(c.volumeEnvelope);
-        startEnvelope(c.panningEnvelope);
+        if (c.sample) resetVolumes(s, c, true, true, nullptr);
+        restartEnvelopes(c);
     } else {
         setChannelVolume(c, 0);
     }
@@ -354,9 +356,9 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
 
 // With a key-off the instrument only sets volume and panning; otherwise (a
 // note, a portamento target or a lone number) it restarts the envelopes.
-// keyOffEffect: the key-off is a K00's.
+// keyOffEffect: the key-off is a K00's; delayed: a note delay's.
 void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSample* defaults, bool besidePorta,
-                     bool keyOffEffect)
+                     bool keyOffEffect, bool delayed = false)
 {
     // Where the profile says so, a number beside a key-off sets neither
     // volume nor panning, and one alone no panning; beside a K00 it never does.
@@ -369,6 +371,9 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
                              keyedSample(c.instrument, note) != c.sample;
     const bool panning = note ? !(otherSample && !s.profile.numberSetsPanning) : s.profile.numberSetsPanning != 0;
     resetVolumes(s, c, volume, volume && panning, defaults);
+    // Beside a key-off the volume and panning it sets ramp over the tick, as
+    // slides do (beside a delayed one they ramp fast).
+    if (besideKeyOff && volume && !delayed) c.volumeSet = 0;
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
     // On a channel where only numbers beside key-offs have named an
@@ -511,8 +516,21 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
         c.outPeriod = period;
         c.portaSinceNote = 0;
     }
+    // The retrigger is the note a number named alone or beside a key-off came
+    // due with: the next note no longer pauses the fadeout. One beside a
+    // key-off on the retrigger's own row starts the fadeout again from full
+    // (E9x stops it).
+    c.loneNumberPending = 0;
+    if (c.cell.instrument && c.cell.note == kXmKeyOff) {
+        c.fadeoutVolume = 32768;
+        if (e9x) c.fading = 0;
+    }
     if (e9x) {
-        // E9x starts the envelopes and the auto-vibrato over as well.
+        // E9x starts the envelopes and the auto-vibrato over as well, and
+        // presses a released key again for them (the volume envelope holds
+        // at its sustain), but a fadeout once begun runs on.
+        c.keyOff = 0;
+        c.keyOffLate = 0;
         startEnvelope(c.volumeEnvelope);
         startEnvelope(c.panningEnvelope);
         c.autoVibratoPosition = 0;
@@ -570,8 +588,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     if (numberFirst) applyInstrument(s, c, note, nullptr, false, false);
     const XmSample* defaults = nullptr;  // whose volume and panning a number sets, if not the sample sounding's
     bool besidePorta = false;
-    if (note == kXmKeyOff && delayed) {
-        delayedKeyOff(c);
+    if (note == kXmKeyOff && delayed && s.profile.delayReplaysNote) {
+        delayedKeyOff(s, c);
     } else if (note == kXmKeyOff) {
         // Beside a number a K00 leaves the volume too.
         const bool keptByNumber = instrument && (s.profile.keyOffNumberKeepsVolume || keyOffEffect);
@@ -643,7 +661,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote, delayed);
         }
     }
-    if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note, defaults, besidePorta, keyOffEffect);
+    if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note, defaults, besidePorta, keyOffEffect, delayed);
     else if ((numberless && s.profile.delayReplaysNote) || replayed) restartEnvelopes(c);
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the

@@ -77,10 +77,11 @@ struct PlaybackProfile {
     uint8_t ft2MultiRetrig;             // Rxy counts the row's first tick only as FT2 does and sets the
                                         // volume column's volume or panning again at each retrigger (not
                                         // OpenMPT before 1.18: the first tick always counts, nothing is set)
-    uint8_t delayReplaysNote;           // a note delay without a note plays the last note again, and a
-                                        // delayed note without a number restarts the envelopes, as in FT2
-                                        // (not OpenMPT 1.17.02.46 to before 1.18, nor old ModPlug: neither
-                                        // happens)
+    uint8_t delayReplaysNote;           // a note delay without a note plays the last note again, a
+                                        // delayed note without a number restarts the envelopes and a
+                                        // delayed key-off plays an instrument with a volume envelope
+                                        // again, as in FT2 (not OpenMPT 1.17.02.46 to before 1.18, nor old
+                                        // ModPlug: none happens, the key-off releases the key)
     uint8_t e90FirstTickOnly;           // E90 retriggers on the row's first tick alone (without a note), as
                                         // in FT2 (not OpenMPT before 1.18: on every later tick, as E91)
     uint8_t delayedNoteIgnoresPorta;    // a delayed note beside the volume column's tone portamento plays as

@@ -1349,6 +1349,65 @@ const EffectCase kCases[] = {
          b.instruments.push_back(faint);
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0x11, 0, 0}); }},
+    {"delayed key-off plays an instrument with a volume envelope again: its sample's volume and panning, the key held", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 2, 0x20, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0xE, 0xD3});
+         cell(b, 0, 1, {G4, 2, 0, 0x8, 0x20}); cell(b, 1, 1, {0, 0, 0, 0x1B, 0x62}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 3, 1, {kKeyOff, 0, 0, 0xE, 0xD2}); }},
+    {"delayed key-off in an OpenMPT module from 1.17.02.46 to before 1.18 releases the key as a key-off does", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 2, 0x20, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0xE, 0xD3});
+         cell(b, 0, 1, {G4, 2, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 1, {kKeyOff, 0, 0, 0xE, 0xD2}); }},
+    {"E9x presses a released key again: the volume envelope holds at its sustain and the auto-vibrato sweeps on, the fadeout runs on", [](XmBuild& b) {
+         XmBuildInstrument held = singleSampleInstrument(squareCycle(48, false));
+         held.volumeEnvelope.points = {{0, 64}, {10, 48}, {40, 0}};
+         held.volumeEnvelope.flags = 3;
+         held.volumeEnvelope.sustainPoint = 1;
+         held.fadeout = 400;
+         held.vibratoType = 1; held.vibratoSweep = 60; held.vibratoDepth = 8; held.vibratoRate = 9;
+         b.instruments.push_back(held);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x92}); }},
+    {"retrigger after a number beside a key-off is the note the number comes due with: the next note leaves the fadeout running", [](XmBuild& b) {
+         XmBuildInstrument held = singleSampleInstrument(squareCycle(48, false));
+         held.volumeEnvelope.points = {{0, 64}, {10, 48}, {40, 0}};
+         held.volumeEnvelope.flags = 3;
+         held.volumeEnvelope.sustainPoint = 1;
+         held.fadeout = 600;
+         b.instruments.push_back(held);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x93});
+         cell(b, 3, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0x03});
+         cell(b, 3, 1, {C5, 0, 0, 0, 0}); }},
+    {"number beside a key-off sets its volume ramping over the tick, beside a delayed one fast", [](XmBuild& b) {
+         b.defaultSpeed = 2;
+         XmBuildSample quiet = sawCycle(64, true); quiet.volume = 16;
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         b.instruments.push_back(singleSampleInstrument(quiet));
+         cell(b, 0, 0, {C4, 3, 0x50, 0, 0}); cell(b, 0, 1, {G4, 4, 0x50, 0, 0});
+         for (int r = 1; r < 15; r += 2) {
+             cell(b, r, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, r, 1, {kKeyOff, 4, 0, 0xE, 0xD1});
+             cell(b, r + 1, 0, {0, 0, 0x50, 0, 0}); cell(b, r + 1, 1, {0, 0, 0x50, 0, 0});
+         } }},
+    {"retrigger on the row of a number beside a key-off starts the fadeout again from full, E9x stops it", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.fadeout = 244;
+         b.instruments.push_back(fading);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {kKeyOff, 3, 0, 0x1B, 0x02});
+         cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 1, {kKeyOff, 3, 0, 0xE, 0x92}); }},
+    {"note a key-off mutes and fades out on the same tick stops: an instrument number does not bring it back", [](XmBuild& b) {
+         XmBuildInstrument sudden = singleSampleInstrument(sawCycle(64, true));
+         sudden.fadeout = 0x8000;
+         b.instruments.push_back(sudden);
+         XmBuildInstrument quick = singleSampleInstrument(sawCycle(64, true));
+         quick.fadeout = 0x7FFF;
+         b.instruments.push_back(quick);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0});
+         cell(b, 0, 1, {G4, 4, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 1, {0, 4, 0, 0, 0}); }},
     {"volume envelope sounds in quarter steps rounded to the nearest", [](XmBuild& b) {
          XmBuildInstrument rising = singleSampleInstrument(squareCycle(64, true));
          rising.volumeEnvelope.points = {{0, 0}, {38, 6}};
