@@ -37,6 +37,26 @@ int32_t autoVibratoValue(uint8_t type, int32_t position)
     }
 }
 
+// The period bent by the instrument's auto-vibrato at this many ticks of its
+// sweep and this position; the product rounds toward zero (rounding down
+// would bend every note flat by half a unit on average).
+int32_t bentPeriod(const XmInstrument& ins, int32_t ticks, int32_t position, int32_t period)
+{
+    // The sweep counts ticks from the instrument's start and scales the depth
+    // of whichever instrument sounds now: a note switching to an instrument
+    // named alone before takes its depth at the sweep reached so far.
+    const int32_t depth = ins.vibratoDepth << 8;
+    int32_t amplitude = depth;
+    if (ins.vibratoSweep) {
+        const int32_t swept = ticks * (depth / ins.vibratoSweep);
+        if (swept < depth) amplitude = swept;
+    }
+    const int32_t v = autoVibratoValue(ins.vibratoType, position);
+    // Below the shortest period (a portamento's end) it plays at that period.
+    const int32_t vibrated = period + (v * amplitude) / 16384;
+    return period > 0 && vibrated < 1 ? 1 : vibrated;
+}
+
 // The period bent by the instrument's auto-vibrato, which moves on a tick.
 int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t period)
 {
@@ -45,24 +65,23 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
     // channel plays no sample (one run out, stopped): a note starting now
     // moves it on.
     if (!c.sampleRunning && !c.out.restart) return period;
-    // The sweep counts ticks from the instrument's start and scales the depth
-    // of whichever instrument sounds now: a note switching to an instrument
-    // named alone before takes its depth at the sweep reached so far.
-    const int32_t depth = ins.vibratoDepth << 8;
-    int32_t amplitude = depth;
-    if (ins.vibratoSweep) {
-        // The sweep moves on only while the key is held.
-        if (c.autoVibratoTicks < 256 && !c.keyOff) ++c.autoVibratoTicks;
-        const int32_t swept = c.autoVibratoTicks * (depth / ins.vibratoSweep);
-        if (swept < depth) amplitude = swept;
-    }
-    // The position moves on before it is read; the product rounds toward zero
-    // (rounding down would bend every note flat by half a unit on average).
+    // The sweep moves on only while the key is held.
+    if (ins.vibratoSweep && c.autoVibratoTicks < 256 && !c.keyOff) ++c.autoVibratoTicks;
+    // The position moves on before it is read.
     c.autoVibratoPosition = (c.autoVibratoPosition + ins.vibratoRate) & 0xFF;
-    const int32_t v = autoVibratoValue(ins.vibratoType, c.autoVibratoPosition);
-    // Below the shortest period (a portamento's end) it plays at that period.
-    const int32_t vibrated = period + (v * amplitude) / 16384;
-    return period > 0 && vibrated < 1 ? 1 : vibrated;
+    return bentPeriod(ins, c.autoVibratoTicks, c.autoVibratoPosition, period);
+}
+
+// The period of a voice fading out under a new note on its channel: the
+// reference plays it on as a channel of its own for that tick, so its base
+// period sounds, without the vibrato or arpeggio of the rows, bent by its
+// auto-vibrato moved on a tick.
+int32_t fadingPeriod(const ReplayChannel& c)
+{
+    const XmInstrument* ins = c.instrument;
+    if (!ins || !ins->vibratoDepth || !c.period) return c.period;
+    const int32_t ticks = ins->vibratoSweep && c.autoVibratoTicks < 256 && !c.keyOff ? c.autoVibratoTicks + 1 : c.autoVibratoTicks;
+    return bentPeriod(*ins, ticks, (c.autoVibratoPosition + ins->vibratoRate) & 0xFF, c.period);
 }
 
 // Moves the fadeout and both envelopes on a tick: the envelope's volume
@@ -123,6 +142,12 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
 void updateOutput(ReplayState& s, ReplayChannel& c)
 {
     VoiceRequest& o = c.out;
+    // The old note fades out at the period the last tick left it (a pow only
+    // where that is not the step it plays).
+    o.fadeStep = 0;
+    if (o.restart && c.fadePeriod > 0 && c.fadePeriod != o.stepPeriod)
+        o.fadeStep = periodStep(linearPeriods(s), c.fadePeriod, static_cast<PeriodWrap>(s.profile.periodWrap));
+    c.fadePeriod = 0;
     if (!c.sample) {
         o.gainLeft = o.gainRight = 0;
         c.globalVolumeSet = 0;
@@ -149,6 +174,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
         c.playing = 0;
     }
     const int32_t period = ins ? autoVibratoPeriod(c, *ins, c.outPeriod) : c.outPeriod;
+    c.fadePeriod = fadingPeriod(c);
     // The frequency table and the wrap are the song's: the step changes only with the period.
     if (period != o.stepPeriod) {
         o.step = periodStep(linearPeriods(s), period, static_cast<PeriodWrap>(s.profile.periodWrap));

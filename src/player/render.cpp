@@ -41,6 +41,7 @@ void applyRequests(Playback& p, int32_t tickFrames)
             fading.tailLeft += tailLeft;
             fading.tailRight += tailRight;
             releaseVoice(fading, down);
+            if (r.fadeStep) setVoiceStep(fading, r.fadeStep);
             main.tailLeft = 0;
             main.tailRight = 0;
             startVoice(main, *r.sample, r.offset);
