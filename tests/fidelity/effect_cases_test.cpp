@@ -1263,6 +1263,9 @@ const EffectCase kCases[] = {
              xmCell(b, 2, r, 0) = {static_cast<uint8_t>(C3 + r), 1, 0, 0, 0};
              xmCell(b, 3, r, 0) = {static_cast<uint8_t>(C5 + r), 1, 0, 0, 0};
          } }},
+    {"E5x beside a tone portamento note puts it at its period with that finetune at once, heading on for the old finetune's target", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {C5, 0, 0xF1, 0xE, 0x50}); cell(b, 4, 0, {C4, 0, 0xF4, 0xE, 0x5F}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
