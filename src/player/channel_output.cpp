@@ -185,11 +185,16 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     // The quarter steps an Rxy scaling left sound with the volume (not with a
     // tremolo's or tremor's own).
     const int32_t quarters = c.outVolume == c.volume ? c.volumeQuarters : 0;
-    const double volume = (tremorSilences(s, c) ? 0.0 : (c.outVolume * 4 + quarters) / 256.0) * (envelopeVolume / 256.0) *
+    const int32_t own = tremorSilences(s, c) ? 0 : c.outVolume * 4 + quarters;
+    const double volume = (own / 256.0) * (envelopeVolume / 256.0) *
                           (fade / 32768.0) * (s.globalVolume / 64.0) * s.profile.mixScale;
-    // Where the channel's own volume or panning slid as the global volume
-    // changed, the global volume's change comes first, ramping fast.
-    o.globalFirst = c.globalVolumeSet && c.volumeSlid && o.globalVolume > 0 ? 1 : 0;
+    // Where the channel's own level (volume, envelopes, fadeout, panning)
+    // moved as the global volume changed, the global volume's change ramps
+    // fast over the other's ramp over the tick (see render.cpp).
+    const uint64_t levels = ((static_cast<uint64_t>(own) * 257 + envelopeVolume) * 32769 + fade) * 256 + panning;
+    const bool ownMoved = c.volumeSlid || levels != c.levels;
+    c.levels = levels;
+    o.globalFirst = c.globalVolumeSet && ownMoved && o.globalVolume > 0 ? 1 : 0;
     if (o.globalFirst) {
         o.firstGainLeft = static_cast<int32_t>(static_cast<int64_t>(o.gainLeft) * s.globalVolume / o.globalVolume);
         o.firstGainRight = static_cast<int32_t>(static_cast<int64_t>(o.gainRight) * s.globalVolume / o.globalVolume);
@@ -197,7 +202,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     o.globalVolume = s.globalVolume;
     voiceGain(volume, panning, static_cast<PanLaw>(s.profile.panLaw), o.gainLeft, o.gainRight);
     o.quickRamp = c.volumeSet;
-    o.globalRamp = c.globalVolumeSet && !c.volumeSlid ? 1 : 0;
+    o.globalRamp = c.globalVolumeSet && !ownMoved ? 1 : 0;
     c.volumeSet = 0;
     c.globalVolumeSet = 0;
     c.volumeSlid = 0;

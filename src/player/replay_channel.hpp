@@ -95,6 +95,7 @@ struct ReplayChannel {
     uint8_t volumeSet;              // this tick set (not slid) the volume or panning
     uint8_t globalVolumeSet;        // this tick changed the global volume
     uint8_t volumeSlid;             // this tick slid the volume or panning to another value
+    uint64_t levels;                // the last tick's volume, envelope, fadeout and panning, packed (updateOutput)
     int32_t vibratoOffset;
     int32_t loopRow;                // E60
     int32_t loopCount;

@@ -1266,6 +1266,14 @@ const EffectCase kCases[] = {
     {"E5x beside a tone portamento note puts it at its period with that finetune at once, heading on for the old finetune's target", [](XmBuild& b) {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {C5, 0, 0xF1, 0xE, 0x50}); cell(b, 4, 0, {C4, 0, 0xF4, 0xE, 0x5F}); }},
+    {"global volume slide on a volume envelope's slope ramps fast on top of the envelope's ramp over the tick", [](XmBuild& b) {
+         XmBuildInstrument zigzag = singleSampleInstrument(squareCycle(64, true));
+         for (uint16_t t = 0; t < 12; ++t) zigzag.volumeEnvelope.points.push_back({t, static_cast<uint16_t>(t % 2 ? 8 : 64)});
+         zigzag.volumeEnvelope.flags = 1;
+         b.instruments.push_back(zigzag);
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0});
+         for (int r = 0; r < 2; ++r) cell(b, r, 1, {0, 0, 0, 0x11, 0x01}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
