@@ -37,6 +37,33 @@ int32_t autoVibratoValue(uint8_t type, int32_t position)
     }
 }
 
+// The period bent by the instrument's auto-vibrato at this many ticks of its
+// sweep and this position; the product rounds toward zero (rounding down
+// would bend every note flat by half a unit on average).
+int32_t bentPeriod(const XmInstrument& ins, int32_t ticks, int32_t position, int32_t period)
+{
+    // The sweep counts ticks from the instrument's start and scales the depth
+    // of whichever instrument sounds now: a note switching to an instrument
+    // named alone before takes its depth at the sweep reached so far.
+    const int32_t depth = ins.vibratoDepth << 8;
+    int32_t amplitude = depth;
+    if (ins.vibratoSweep) {
+        const int32_t swept = ticks * (depth / ins.vibratoSweep);
+        if (swept < depth) amplitude = swept;
+    }
+    const int32_t v = autoVibratoValue(ins.vibratoType, position);
+    // Below the shortest period (a portamento's end) it plays at that period.
+    const int32_t vibrated = period + (v * amplitude) / 16384;
+    return period > 0 && vibrated < 1 ? 1 : vibrated;
+}
+
+// The sweep moves on only while the key is held (or past a key-off that lets
+// it run on).
+bool sweepMoves(const ReplayChannel& c, const XmInstrument& ins)
+{
+    return ins.vibratoSweep && c.autoVibratoTicks < 256 && (!c.keyOff || c.sweepPastKeyOff);
+}
+
 // The period bent by the instrument's auto-vibrato, which moves on a tick.
 int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t period)
 {
@@ -45,25 +72,22 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
     // channel plays no sample (one run out, stopped): a note starting now
     // moves it on.
     if (!c.sampleRunning && !c.out.restart) return period;
-    // The sweep counts ticks from the instrument's start and scales the depth
-    // of whichever instrument sounds now: a note switching to an instrument
-    // named alone before takes its depth at the sweep reached so far.
-    const int32_t depth = ins.vibratoDepth << 8;
-    int32_t amplitude = depth;
-    if (ins.vibratoSweep) {
-        // The sweep moves on only while the key is held (or past a key-off
-        // that lets it run on).
-        if (c.autoVibratoTicks < 256 && (!c.keyOff || c.sweepPastKeyOff)) ++c.autoVibratoTicks;
-        const int32_t swept = c.autoVibratoTicks * (depth / ins.vibratoSweep);
-        if (swept < depth) amplitude = swept;
-    }
-    // The position moves on before it is read; the product rounds toward zero
-    // (rounding down would bend every note flat by half a unit on average).
+    if (sweepMoves(c, ins)) ++c.autoVibratoTicks;
+    // The position moves on before it is read.
     c.autoVibratoPosition = (c.autoVibratoPosition + ins.vibratoRate) & 0xFF;
-    const int32_t v = autoVibratoValue(ins.vibratoType, c.autoVibratoPosition);
-    // Below the shortest period (a portamento's end) it plays at that period.
-    const int32_t vibrated = period + (v * amplitude) / 16384;
-    return period > 0 && vibrated < 1 ? 1 : vibrated;
+    return bentPeriod(ins, c.autoVibratoTicks, c.autoVibratoPosition, period);
+}
+
+// The period of a voice fading out under a new note on its channel: the
+// reference plays it on as a channel of its own for that tick, so its base
+// period sounds, without the vibrato or arpeggio of the rows, bent by its
+// auto-vibrato moved on a tick.
+int32_t fadingPeriod(const ReplayChannel& c)
+{
+    const XmInstrument* ins = c.instrument;
+    if (!ins || !ins->vibratoDepth || !c.period) return c.period;
+    const int32_t ticks = sweepMoves(c, *ins) ? c.autoVibratoTicks + 1 : c.autoVibratoTicks;
+    return bentPeriod(*ins, ticks, (c.autoVibratoPosition + ins->vibratoRate) & 0xFF, c.period);
 }
 
 // Moves the fadeout and both envelopes on a tick: the envelope's volume
@@ -125,6 +149,12 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
 void updateOutput(ReplayState& s, ReplayChannel& c)
 {
     VoiceRequest& o = c.out;
+    // The old note fades out at the period the last tick left it (a pow only
+    // where that is not the step it plays).
+    o.fadeStep = 0;
+    if (o.restart && c.fadePeriod > 0 && c.fadePeriod != o.stepPeriod)
+        o.fadeStep = periodStep(linearPeriods(s), c.fadePeriod, static_cast<PeriodWrap>(s.profile.periodWrap));
+    c.fadePeriod = 0;
     if (!c.sample) {
         o.gainLeft = o.gainRight = 0;
         c.globalVolumeSet = 0;
@@ -151,6 +181,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
         c.playing = 0;
     }
     const int32_t period = ins ? autoVibratoPeriod(c, *ins, c.outPeriod) : c.outPeriod;
+    c.fadePeriod = fadingPeriod(c);
     // The frequency table and the wrap are the song's: the step changes only with the period.
     if (period != o.stepPeriod) {
         o.step = periodStep(linearPeriods(s), period, static_cast<PeriodWrap>(s.profile.periodWrap));
@@ -161,11 +192,16 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     // The quarter steps an Rxy scaling left sound with the volume (not with a
     // tremolo's or tremor's own).
     const int32_t quarters = c.outVolume == c.volume ? c.volumeQuarters : 0;
-    const double volume = (tremorSilences(s, c) ? 0.0 : (c.outVolume * 4 + quarters) / 256.0) * (envelopeVolume / 256.0) *
+    const int32_t own = tremorSilences(s, c) ? 0 : c.outVolume * 4 + quarters;
+    const double volume = (own / 256.0) * (envelopeVolume / 256.0) *
                           (fade / 32768.0) * (s.globalVolume / 64.0) * s.profile.mixScale;
-    // Where the channel's own volume or panning slid as the global volume
-    // changed, the global volume's change comes first, ramping fast.
-    o.globalFirst = c.globalVolumeSet && c.volumeSlid && o.globalVolume > 0 ? 1 : 0;
+    // Where the channel's own level (volume, envelopes, fadeout, panning)
+    // moved as the global volume changed, the global volume's change ramps
+    // fast over the other's ramp over the tick (see render.cpp).
+    const uint64_t levels = ((static_cast<uint64_t>(own) * 257 + envelopeVolume) * 32769 + fade) * 256 + panning;
+    const bool ownMoved = c.volumeSlid || levels != c.levels;
+    c.levels = levels;
+    o.globalFirst = c.globalVolumeSet && ownMoved && o.globalVolume > 0 ? 1 : 0;
     if (o.globalFirst) {
         o.firstGainLeft = static_cast<int32_t>(static_cast<int64_t>(o.gainLeft) * s.globalVolume / o.globalVolume);
         o.firstGainRight = static_cast<int32_t>(static_cast<int64_t>(o.gainRight) * s.globalVolume / o.globalVolume);
@@ -173,7 +209,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     o.globalVolume = s.globalVolume;
     voiceGain(volume, panning, static_cast<PanLaw>(s.profile.panLaw), o.gainLeft, o.gainRight);
     o.quickRamp = c.volumeSet;
-    o.globalRamp = c.globalVolumeSet && !c.volumeSlid ? 1 : 0;
+    o.globalRamp = c.globalVolumeSet && !ownMoved ? 1 : 0;
     c.volumeSet = 0;
     c.globalVolumeSet = 0;
     c.volumeSlid = 0;

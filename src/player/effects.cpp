@@ -437,6 +437,7 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             s.breakRow = 0;
             s.positionJump = 1;
             s.orderJump = 1;
+            s.loopAfterJump = 0;
             break;
         case kEffectCxx: setChannelVolume(c, p); break;
         case kEffectDxx:
@@ -445,6 +446,7 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             s.breakRow = (p >> 4) * 10 + (p & 0x0F);
             if (s.breakRow > 63) s.breakRow = 0;
             s.positionJump = 1;
+            s.loopAfterJump = 0;
             break;
         case kEffectExx: extendedFirstTick(s, c, cell); break;
         case kEffectFxx:

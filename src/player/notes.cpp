@@ -618,13 +618,16 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             else if (!s.profile.portaKeepsSample && (instrument || instrumentFor(s, c.instrumentNumber) != c.instrument))
                 defaults = portaOntoSample(s, c, note);
             else setPortaTarget(s, c, note);
-            // An E5x beside it sets the finetune, and the note the channel
-            // has now (the target, unless out of range) sounds at once with
-            // it, without a restart; the target keeps the finetune before.
-            if (!silentChannel && cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune && c.sample && c.note) {
+            // E5x beside it sets the finetune and puts the note there at once,
+            // at the note's period with that finetune; the portamento heads
+            // on for the target the old finetune gave (as the reference plays it).
+            const bool finetuneEffect = cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune;
+            const int32_t real = c.sample ? note - 1 + c.sample->relativeNote : -2;
+            if (!silentChannel && finetuneEffect && ((real >= -1 && real <= 118) || s.profile.clampNoteRange)) {
                 c.finetune = ((cell.parameter & 0xF) << 4) - 128;
-                c.period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
+                c.period = notePeriod(linearPeriods(s), soundingNote(note, *c.sample), effectiveFinetune(s, c.finetune));
                 c.outPeriod = c.period;
+                c.portaDirection = c.portaTarget == c.period ? 1 : 0;
             }
             // A portamento note, with a number or without, spends what a
             // number named before it left due: a later note no longer stops

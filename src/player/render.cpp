@@ -41,6 +41,7 @@ void applyRequests(Playback& p, int32_t tickFrames)
             fading.tailLeft += tailLeft;
             fading.tailRight += tailRight;
             releaseVoice(fading, down);
+            if (r.fadeStep) setVoiceStep(fading, r.fadeStep);
             main.tailLeft = 0;
             main.tailRight = 0;
             startVoice(main, *r.sample, r.offset);
@@ -72,7 +73,14 @@ void applyRequests(Playback& p, int32_t tickFrames)
             const bool falls = gainsFall(main, r.firstGainLeft, r.firstGainRight);
             const int32_t first = falls ? kReferenceRampDownFrames : kReferenceRampUpFrames;
             const int32_t rest = tickFrames > first ? tickFrames - first : 1;
-            setVoiceGainsThen(main, r.firstGainLeft, r.firstGainRight, first, r.gainLeft, r.gainRight, rest);
+            // The reference applies the global volume to the mix: its fast
+            // ramp runs over the channel's own ramp over the tick, which has
+            // gone its share of the way when the fast one ends.
+            const int32_t left = r.firstGainLeft +
+                                 static_cast<int32_t>(static_cast<int64_t>(r.gainLeft - r.firstGainLeft) * first / tickFrames);
+            const int32_t right = r.firstGainRight +
+                                  static_cast<int32_t>(static_cast<int64_t>(r.gainRight - r.firstGainRight) * first / tickFrames);
+            setVoiceGainsThen(main, left, right, first, r.gainLeft, r.gainRight, rest);
             continue;
         }
         const bool falls = gainsFall(main, r.gainLeft, r.gainRight);

@@ -60,6 +60,7 @@ struct ReplayState {
     uint8_t positionJump;           // Bxx or Dxx on this row
     uint8_t orderJump;              // Bxx on this row: a loop's jump back leaves its row alone
     uint8_t loopJump;               // E6x jumps back
+    uint8_t loopAfterJump;          // ... after the row's jump or break: its row carries past them
     int32_t jumpOrder;              // the order before the one to go to
     int32_t breakRow;               // row to start at (FT2 keeps it past a loop)
     int32_t loopTargetRow;          // row this row's pattern loop jumps back to

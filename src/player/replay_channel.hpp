@@ -35,6 +35,7 @@ struct VoiceRequest {
     int32_t firstGainRight;
     int32_t globalVolume;     // the global volume in the gains
     uint8_t portaNote;        // a tone portamento took a note (see takePortaNote)
+    uint64_t fadeStep;        // with restart: the step the old note fades out at (0: the one it has)
 };
 
 struct ReplayChannel {
@@ -77,6 +78,7 @@ struct ReplayChannel {
     EnvelopeState panningEnvelope;
     int32_t autoVibratoPosition;
     int32_t autoVibratoTicks;       // ticks the auto-vibrato has swept in since the instrument started
+    int32_t fadePeriod;             // the period the voice would fade out at under a note next tick (0: as it plays)
     // Effect memories.
     uint8_t portaUpSpeed, portaDownSpeed, finePortaUpSpeed, finePortaDownSpeed;
     uint8_t extraFineUpSpeed, extraFineDownSpeed;
@@ -95,6 +97,7 @@ struct ReplayChannel {
     uint8_t volumeSet;              // this tick set (not slid) the volume or panning
     uint8_t globalVolumeSet;        // this tick changed the global volume
     uint8_t volumeSlid;             // this tick slid the volume or panning to another value
+    uint64_t levels;                // the last tick's volume, envelope, fadeout and panning, packed (updateOutput)
     int32_t vibratoOffset;
     int32_t loopRow;                // E60
     int32_t loopCount;

@@ -83,7 +83,12 @@ void nextRow(ReplayState& s, bool delayEnded)
     if (s.positionJump) {
         order = s.jumpOrder + 1;
         row = s.breakRow;
-        s.breakRow = 0;
+        // A loop that jumped back after the jump or break (on a later
+        // channel) leaves its row for the pattern after the one jumped to,
+        // as the reference plays it, where the row sounded one tick alone
+        // (its later ticks forget it).
+        const bool oneTick = s.speed == 1 && !delayEnded;
+        s.breakRow = s.loopAfterJump && oneTick && s.profile.loopRowCarries ? s.loopTargetRow : 0;
         if (order < 0) order = 0;
         // A break to a row the pattern it lands in does not have starts
         // that pattern at row 0, as the reference plays it.
@@ -93,6 +98,13 @@ void nextRow(ReplayState& s, bool delayEnded)
         // A loop that jumps back from a row a pattern delay held lands one
         // row past its start (the row the next pattern starts at stays).
         row = s.breakRow + (delayEnded ? 1 : 0);
+        // Back to a row the pattern does not have (a loop start set in an
+        // earlier pattern) the pattern ends: the next starts at row 0, and
+        // the loop's row is still the one the pattern after it starts at.
+        if (row >= patternRows(s, order)) {
+            ++order;
+            row = 0;
+        }
     } else {
         row = s.row + 1;
         if (row >= patternRows(s, order)) {
@@ -109,6 +121,7 @@ void nextRow(ReplayState& s, bool delayEnded)
     s.positionJump = 0;
     s.orderJump = 0;
     s.loopJump = 0;
+    s.loopAfterJump = 0;
     enterRow(s, order, row);
     s.jumpOrder = s.order;
 }
@@ -159,6 +172,7 @@ void patternLoop(ReplayState& s, ReplayChannel& c, int32_t count)
         if (!s.orderJump) s.breakRow = c.loopRow;
         s.loopTargetRow = c.loopRow;
         s.loopJump = 1;
+        s.loopAfterJump = s.positionJump;
     }
 }
 

@@ -1415,6 +1415,56 @@ const EffectCase kCases[] = {
          b.instruments.push_back(rising);
          b.patterns[0].rows = 2;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); }},
+    {"old note fading out under a new one sounds its own period without vibrato, its auto-vibrato a tick on", [](XmBuild& b) {
+         b.linearFrequencies = false;
+         b.defaultSpeed = 2;
+         b.defaultTempo = 255;
+         b.patterns[0].rows = 32;
+         XmBuildInstrument bent = singleSampleInstrument(noiseSample(8000));
+         bent.vibratoType = 1; bent.vibratoDepth = 15; bent.vibratoRate = 128;
+         b.instruments.push_back(bent);
+         b.instruments.push_back(singleSampleInstrument(noiseSample(8000)));
+         cell(b, 0, 0, {85, 3, 0, 0xE, 0x44}); cell(b, 0, 1, {83, 4, 0, 0xE, 0x44});
+         for (int r = 1; r < 32; ++r) {
+             cell(b, r, 0, {static_cast<uint8_t>(r % 2 ? 85 : 90), 3, 0, 0x4, 0xFF});
+             cell(b, r, 1, {static_cast<uint8_t>(r % 2 ? 83 : 88), 4, 0, 0x4, 0xFF});
+         } }},
+    {"pattern loop after a break on a row of one tick leaves its row to the pattern after the one broken to", [](XmBuild& b) {
+         b.defaultSpeed = 1;
+         b.defaultTempo = 32;
+         b.orders = {0, 1, 2};
+         b.patterns.resize(3);
+         for (XmBuildPattern& p : b.patterns) p.rows = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 4, 1, {0, 0, 0, 0xE, 0x60});
+         cell(b, 5, 0, {0, 0, 0, 0xD, 0x00}); cell(b, 5, 1, {0, 0, 0, 0xE, 0x61});
+         for (int r = 0; r < 8; ++r) {
+             xmCell(b, 1, r, 0) = {static_cast<uint8_t>(C4 + r), 1, 0, 0, 0};
+             xmCell(b, 2, r, 0) = {static_cast<uint8_t>(C5 + r), 1, 0, 0, 0};
+         } }},
+    {"pattern loop back to a row its pattern lacks goes on to the next pattern's row 0 and leaves its row to the one after", [](XmBuild& b) {
+         b.orders = {0, 1, 2, 3};
+         b.patterns.resize(4);
+         b.patterns[0].rows = 5;
+         b.patterns[1].rows = 2;
+         b.patterns[2].rows = 5;
+         b.patterns[3].rows = 5;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 3, 1, {0, 0, 0, 0xE, 0x60});
+         xmCell(b, 1, 0, 0) = {E4, 1, 0, 0, 0}; xmCell(b, 1, 1, 1) = {0, 0, 0, 0xE, 0x61};
+         for (int r = 0; r < 5; ++r) {
+             xmCell(b, 2, r, 0) = {static_cast<uint8_t>(C3 + r), 1, 0, 0, 0};
+             xmCell(b, 3, r, 0) = {static_cast<uint8_t>(C5 + r), 1, 0, 0, 0};
+         } }},
+    {"E5x beside a tone portamento note puts it at its period with that finetune at once, heading on for the old finetune's target", [](XmBuild& b) {
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {C5, 0, 0xF1, 0xE, 0x50}); cell(b, 4, 0, {C4, 0, 0xF4, 0xE, 0x5F}); }},
+    {"global volume slide on a volume envelope's slope ramps fast on top of the envelope's ramp over the tick", [](XmBuild& b) {
+         XmBuildInstrument zigzag = singleSampleInstrument(squareCycle(64, true));
+         for (uint16_t t = 0; t < 12; ++t) zigzag.volumeEnvelope.points.push_back({t, static_cast<uint16_t>(t % 2 ? 8 : 64)});
+         zigzag.volumeEnvelope.flags = 1;
+         b.instruments.push_back(zigzag);
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0});
+         for (int r = 0; r < 2; ++r) cell(b, r, 1, {0, 0, 0, 0x11, 0x01}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
