@@ -100,6 +100,7 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
             (c.sounded || s.profile.fadeoutEndStopsNote)) {
             c.out.stop = 1;
             c.playing = 0;
+            c.fadeRanOut = 1;
         }
     }
     // Sounding, for the reference, is its volume, envelope and fadeout
@@ -134,6 +135,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     int32_t panning = c.panning;
     const bool releasedNow = c.keyOffLate != 0;
     const bool envelopeEnded = c.volumeEnvelope.stopped != 0;
+    c.fadeRanOut = 0;
     const int32_t envelopeVolume = ins ? advanceEnvelopes(s, c, *ins, panning) : 256;
     // A fadeout volume never set (a number beside a tone portamento note
     // taken silently leaves it) silences a released note at once where the

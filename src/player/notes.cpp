@@ -539,6 +539,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             // number named before it left due: a later note no longer stops
             // the fadeout. Where the profile says so one without a number
             // presses the key again and stops the fadeout itself, as a note does.
+            const bool numberDue = c.loneNumberPending != 0;
             if (!instrument && c.loneNumberPending && s.profile.portaNoteStopsFadeout) {
                 c.keyOff = 0;
                 c.fading = 0;
@@ -551,13 +552,21 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             // out at any time (or a stopped note) starts again.
             if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing)) {
                 restartVoice(c, 0);
-            } else if (!silentChannel && !c.out.restart && c.voiceRanOut && c.sample &&
-                       (!instrument || keyedSample(c.instrument, note) != c.sample)) {
+            } else if (!silentChannel && !c.out.restart && (c.voiceRanOut || (c.fadeRanOut && !numberDue)) &&
+                       c.sample && (!instrument || keyedSample(c.instrument, note) != c.sample)) {
                 if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
-                c.out.resume = 1;
-                c.out.sample = c.sample;
-                c.out.offset = 0;
-                c.playing = 1;
+                // So does a note its fadeout stopped during the last tick
+                // (unless a number named before is due): released, it starts
+                // afresh, as silent as the fadeout left it, the key pressed again.
+                if (c.fadeRanOut) {
+                    c.keyOff = 0;
+                    restartVoice(c, 0);
+                } else {
+                    c.out.resume = 1;
+                    c.out.sample = c.sample;
+                    c.out.offset = 0;
+                    c.playing = 1;
+                }
             }
         } else {
             // A tone portamento note played as a note (where the profile plays
