@@ -125,6 +125,7 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
 void updateOutput(ReplayState& s, ReplayChannel& c)
 {
     VoiceRequest& o = c.out;
+    c.fadeRanOut = 0;
     if (!c.sample) {
         o.gainLeft = o.gainRight = 0;
         c.globalVolumeSet = 0;
@@ -135,7 +136,6 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     int32_t panning = c.panning;
     const bool releasedNow = c.keyOffLate != 0;
     const bool envelopeEnded = c.volumeEnvelope.stopped != 0;
-    c.fadeRanOut = 0;
     const int32_t envelopeVolume = ins ? advanceEnvelopes(s, c, *ins, panning) : 256;
     // A fadeout volume never set (a number beside a tone portamento note
     // taken silently leaves it) silences a released note at once where the
