@@ -379,9 +379,8 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     if (!note || besidePorta) c.panningEnvelope.frozen = panningFrozen;
     if (!note) {
         c.loneNumberPending = 1;
-        // On a note the fadeout stopped, the instrument starts again unheard:
-        // its fadeout and envelopes run as on a sounding voice.
-        if (!c.playing && c.period) c.silencedVoice = 1;
+        // On a note the fadeout stopped no voice sounds yet: the fadeout
+        // stands still (a key-off starts none) until a retrigger or a note.
     }
     // Where the profile says so a lone number leaves the key released (its
     // fadeout stopped all the same, until the volume envelope comes to its

@@ -48,8 +48,7 @@ struct ReplayChannel {
     uint8_t sampleRanOut;           // the mixer played the sample to its end (told before each tick)
     uint8_t voiceRanOut;            // the voice ran out of sample during the last tick (told before each tick)
     uint8_t silencedVoice;          // the replay stopped the voice where the reference keeps it, silent (a
-                                    // key-off beside a number; a lone number after a fadeout ran out), until
-                                    // the next starts
+                                    // key-off beside a number), until the next starts
     uint8_t loneNumberPending;      // an instrument was named alone or beside a key-off since the last note
     uint8_t instrumentTaken;        // a note with a number or a lone number has named an instrument here
     uint8_t emptyInstrumentNote;    // the last note with a number found no sample: notes without one stay silent
