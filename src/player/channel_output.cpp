@@ -125,6 +125,7 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
             (c.sounded || s.profile.fadeoutEndStopsNote)) {
             c.out.stop = 1;
             c.playing = 0;
+            c.fadeRanOut = 1;
         }
     }
     // Sounding, for the reference, is its volume, envelope and fadeout
@@ -155,6 +156,7 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     if (o.restart && c.fadePeriod > 0 && c.fadePeriod != o.stepPeriod)
         o.fadeStep = periodStep(linearPeriods(s), c.fadePeriod, static_cast<PeriodWrap>(s.profile.periodWrap));
     c.fadePeriod = 0;
+    c.fadeRanOut = 0;
     if (!c.sample) {
         o.gainLeft = o.gainRight = 0;
         c.globalVolumeSet = 0;

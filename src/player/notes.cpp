@@ -415,9 +415,8 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     if (!note || besidePorta) c.panningEnvelope.frozen = panningFrozen;
     if (!note) {
         c.loneNumberPending = 1;
-        // On a note the fadeout stopped, the instrument starts again unheard:
-        // its fadeout and envelopes run as on a sounding voice.
-        if (!c.playing && c.period) c.silencedVoice = 1;
+        // On a note the fadeout stopped no voice sounds yet: the fadeout
+        // stands still (a key-off starts none) until a retrigger or a note.
     }
     // Where the profile says so a lone number leaves the key released (its
     // fadeout stopped all the same, until the volume envelope comes to its
@@ -633,6 +632,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             // number named before it left due: a later note no longer stops
             // the fadeout. Where the profile says so one without a number
             // presses the key again and stops the fadeout itself, as a note does.
+            const bool numberDue = c.loneNumberPending != 0;
             if (!instrument && c.loneNumberPending && s.profile.portaNoteStopsFadeout) {
                 c.keyOff = 0;
                 c.fading = 0;
@@ -648,13 +648,21 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
                 (instrument || !fadeStopsVoice(s, c))) {
                 if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
                 restartVoice(c, 0);
-            } else if (!silentChannel && !c.out.restart && c.voiceRanOut && c.sample &&
-                       (!instrument || keyedSample(c.instrument, note) != c.sample)) {
+            } else if (!silentChannel && !c.out.restart && (c.voiceRanOut || (c.fadeRanOut && !numberDue)) &&
+                       c.sample && (!instrument || keyedSample(c.instrument, note) != c.sample)) {
                 if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
-                c.out.resume = 1;
-                c.out.sample = c.sample;
-                c.out.offset = 0;
-                c.playing = 1;
+                // So does a note its fadeout stopped during the last tick
+                // (unless a number named before is due): released, it starts
+                // afresh, as silent as the fadeout left it, the key pressed again.
+                if (c.fadeRanOut) {
+                    c.keyOff = 0;
+                    restartVoice(c, 0);
+                } else {
+                    c.out.resume = 1;
+                    c.out.sample = c.sample;
+                    c.out.offset = 0;
+                    c.playing = 1;
+                }
             }
         } else {
             // A tone portamento note played as a note (where the profile plays

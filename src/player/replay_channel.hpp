@@ -49,8 +49,7 @@ struct ReplayChannel {
     uint8_t sampleRanOut;           // the mixer played the sample to its end (told before each tick)
     uint8_t voiceRanOut;            // the voice ran out of sample during the last tick (told before each tick)
     uint8_t silencedVoice;          // the replay stopped the voice where the reference keeps it, silent (a
-                                    // key-off beside a number; a lone number after a fadeout ran out), until
-                                    // the next starts
+                                    // key-off beside a number), until the next starts
     uint8_t loneNumberPending;      // an instrument was named alone or beside a key-off since the last note (or retrigger)
     uint8_t instrumentTaken;        // a note with a number or a lone number has named an instrument here
     uint8_t emptyInstrumentNote;    // the last note with a number found no sample: a number alone sets no volume
@@ -73,6 +72,7 @@ struct ReplayChannel {
     uint8_t keyOffLate;             // the key was released on this tick (envelopes still hold)
     uint8_t sweepPastKeyOff;        // the auto-vibrato's sweep runs on though the key is released
     int32_t fadeoutVolume;          // 0..32768
+    uint8_t fadeRanOut;             // the fadeout stopped the note during the last tick
     uint8_t sounded;                // the last tick's volume, envelope and fadeout were audible
     EnvelopeState volumeEnvelope;
     EnvelopeState panningEnvelope;

@@ -848,6 +848,29 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 1, 0, 0x3, 0x2F}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0});
          cell(b, 3, 0, {C4, 0, 0, 0, 0}); for (int r = 4; r < 7; ++r) cell(b, r, 0, {0, 0, 0x71, 0, 0}); }},
+    {"tone portamento note on the tick after a fadeout stopped the note starts it again, its key pressed, silent until a number (not where a number is due)", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         XmBuildInstrument fade = singleSampleInstrument(noiseSample(40000));
+         fade.samples[0].loopType = 1;
+         fade.samples[0].loopLength = 40000;
+         fade.volumeEnvelope.points = {{0, 32}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 6000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {E4, 0, 0, 0x3, 0x08});
+         cell(b, 3, 0, {0, 3, 0, 0, 0});
+         cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 1, {E4, 0, 0, 0x3, 0x08});
+         cell(b, 3, 1, {0, 3, 0, 0, 0}); }},
+    {"number alone after a fadeout stopped the note sounds nothing: the fadeout stands still through a key-off until a retrigger", [](XmBuild& b) {
+         XmBuildInstrument fade = singleSampleInstrument(noiseSample(1792));
+         fade.volumeEnvelope.points = {{0, 64}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 14398;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0});
+         cell(b, 3, 0, {0, 0, 0, 0x14, 0x01}); cell(b, 4, 0, {0, 0, 0, 0xE, 0x92}); }},
     {"note whose fadeout ends in an OpenMPT module from 1.17.02.46 to before 1.18.02.01 stops even where it no longer sounded", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, true));
