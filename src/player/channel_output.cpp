@@ -57,6 +57,13 @@ int32_t bentPeriod(const XmInstrument& ins, int32_t ticks, int32_t position, int
     return period > 0 && vibrated < 1 ? 1 : vibrated;
 }
 
+// The sweep moves on only while the key is held; a key-off that only muted
+// the note (see keyOffMuted) leaves it running.
+bool sweepMoves(const ReplayChannel& c, const XmInstrument& ins)
+{
+    return ins.vibratoSweep && c.autoVibratoTicks < 256 && (!c.keyOff || c.keyOffMuted);
+}
+
 // The period bent by the instrument's auto-vibrato, which moves on a tick.
 int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t period)
 {
@@ -65,8 +72,7 @@ int32_t autoVibratoPeriod(ReplayChannel& c, const XmInstrument& ins, int32_t per
     // channel plays no sample (one run out, stopped): a note starting now
     // moves it on.
     if (!c.sampleRunning && !c.out.restart) return period;
-    // The sweep moves on only while the key is held.
-    if (ins.vibratoSweep && c.autoVibratoTicks < 256 && !c.keyOff) ++c.autoVibratoTicks;
+    if (sweepMoves(c, ins)) ++c.autoVibratoTicks;
     // The position moves on before it is read.
     c.autoVibratoPosition = (c.autoVibratoPosition + ins.vibratoRate) & 0xFF;
     return bentPeriod(ins, c.autoVibratoTicks, c.autoVibratoPosition, period);
@@ -80,7 +86,7 @@ int32_t fadingPeriod(const ReplayChannel& c)
 {
     const XmInstrument* ins = c.instrument;
     if (!ins || !ins->vibratoDepth || !c.period) return c.period;
-    const int32_t ticks = ins->vibratoSweep && c.autoVibratoTicks < 256 && !c.keyOff ? c.autoVibratoTicks + 1 : c.autoVibratoTicks;
+    const int32_t ticks = sweepMoves(c, *ins) ? c.autoVibratoTicks + 1 : c.autoVibratoTicks;
     return bentPeriod(*ins, ticks, (c.autoVibratoPosition + ins->vibratoRate) & 0xFF, c.period);
 }
 

@@ -428,6 +428,7 @@ void keyOff(const ReplayState& s, ReplayChannel& c, bool mute)
         stopVoice(c);
     // Without a volume envelope a key-off mutes the note at once.
     if (mute && !envelope) setChannelVolume(c, 0);
+    c.keyOffMuted = 0;
 }
 
 void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
@@ -516,7 +517,13 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     } else if (note == kXmKeyOff) {
         // Beside a number a K00 leaves the volume too.
         const bool keptByNumber = instrument && (s.profile.keyOffNumberKeepsVolume || keyOffEffect);
-        keyOff(s, c, !(keyOffEffect && cell.volume) && !keptByNumber);
+        const bool mute = !(keyOffEffect && cell.volume) && !keptByNumber;
+        keyOff(s, c, mute);
+        // A key-off note alone that mutes a note without a volume envelope
+        // leaves the auto-vibrato's sweep running, as the reference plays it
+        // (not a Kxx, nor one beside a number).
+        const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
+        c.keyOffMuted = mute && !envelope && !instrument && !keyOffEffect ? 1 : 0;
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
         // a stopped note is not picked up again.

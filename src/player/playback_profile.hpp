@@ -125,6 +125,8 @@ struct PlaybackProfile {
                                         // OpenMPT 1.17.02.46 to before 1.20.00.69), not as in FT2
     uint8_t offsetPastLoopPlays;        // a sample offset past a looped sample's loop end plays on into the
                                         // loop (where Kxx keys off on the first tick), not stopping the note
+    uint8_t oneVibrato;                 // the volume column's vibrato beside 4xy or 6xy moves the vibrato on
+                                        // once a tick with it (OpenMPT before 1.27, old ModPlug), not twice
     uint8_t loudGlobalVolumeIgnored;    // Gxx above 64 changes nothing (OpenMPT 1.17.03.02 to before
                                         // 1.24.02.02), where FT2 takes it as 64
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise

@@ -70,6 +70,7 @@ struct ReplayChannel {
     uint8_t keyOff;                 // the key is released (envelopes pass their sustain)
     uint8_t fading;                 // the fadeout runs (from a key-off until an instrument restarts)
     uint8_t keyOffLate;             // the key was released on this tick (envelopes still hold)
+    uint8_t keyOffMuted;            // the key-off only muted the note (no volume envelope, no number beside it)
     int32_t fadeoutVolume;          // 0..32768
     uint8_t sounded;                // the last tick's volume, envelope and fadeout were audible
     EnvelopeState volumeEnvelope;

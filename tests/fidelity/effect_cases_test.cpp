@@ -1274,6 +1274,17 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 4;
          cell(b, 0, 0, {C4, 3, 0, 0, 0});
          for (int r = 0; r < 2; ++r) cell(b, r, 1, {0, 0, 0, 0x11, 0x01}); }},
+    {"auto-vibrato sweep runs on through a key-off note alone that mutes an instrument without a volume envelope", [](XmBuild& b) {
+         XmBuildInstrument v = singleSampleInstrument(noiseSample(8000));
+         v.vibratoSweep = 23; v.vibratoDepth = 13; v.vibratoRate = 12;
+         b.instruments.push_back(v);
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {58, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0x6, 0xA0}); }},
+    {"volume column's vibrato beside 4xy in an OpenMPT module before 1.27 moves the vibrato on once a tick with it", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         b.instruments.push_back(singleSampleInstrument(noiseSample(8000)));
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {74, 3, 0, 0x4, 0x10}); cell(b, 1, 0, {0, 0, 0xB3, 0x4, 0x82}); cell(b, 2, 0, {0, 0, 0xB3, 0x4, 0x00}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
