@@ -1285,6 +1285,14 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(noiseSample(8000)));
          b.patterns[0].rows = 6;
          cell(b, 0, 0, {74, 3, 0, 0x4, 0x10}); cell(b, 1, 0, {0, 0, 0xB3, 0x4, 0x82}); cell(b, 2, 0, {0, 0, 0xB3, 0x4, 0x00}); }},
+    {"tone portamento onto another instrument in an OpenMPT 1.17 module goes on forwards from where a ping-pong loop read its sample", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultTempo = 169;
+         b.patterns[0].rows = 12;
+         XmBuildSample looped = noiseSample(48); looped.loopType = 2; looped.loopLength = 48;
+         b.instruments.push_back(singleSampleInstrument(looped));
+         b.instruments.push_back(singleSampleInstrument(noiseSample(288)));
+         for (int r = 0; r < 12; r += 2) { cell(b, r, 0, {71, 3, 0, 0, 0}); cell(b, r + 1, 0, {58, 4, 0, 0x3, 0x40}); } }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
