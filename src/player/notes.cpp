@@ -520,8 +520,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
         const bool mute = !(keyOffEffect && cell.volume) && !keptByNumber;
         keyOff(s, c, mute);
         // A key-off note alone that mutes a note without a volume envelope
-        // leaves the auto-vibrato's sweep running, as the reference plays it
-        // (not a Kxx, nor one beside a number).
+        // leaves the auto-vibrato's sweep running and the panning envelope
+        // held, as the reference plays it (not a Kxx, nor one beside a number).
         const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
         c.keyOffMuted = mute && !envelope && !instrument && !keyOffEffect ? 1 : 0;
     } else if (note) {

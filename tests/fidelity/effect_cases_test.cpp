@@ -1293,6 +1293,14 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(looped));
          b.instruments.push_back(singleSampleInstrument(noiseSample(288)));
          for (int r = 0; r < 12; r += 2) { cell(b, r, 0, {71, 3, 0, 0, 0}); cell(b, r + 1, 0, {58, 4, 0, 0x3, 0x40}); } }},
+    {"key-off note alone that mutes an instrument without a volume envelope leaves its panning envelope on the sustain", [](XmBuild& b) {
+         XmBuildInstrument swing = singleSampleInstrument(squareCycle(64, true));
+         swing.panningEnvelope.points = {{0, 32}, {18, 63}, {53, 0}};
+         swing.panningEnvelope.flags = 3;
+         swing.panningEnvelope.sustainPoint = 1;
+         b.instruments.push_back(swing);
+         b.patterns[0].rows = 12;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xC, 0x40}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
