@@ -131,8 +131,9 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
     // Sounding, for the reference, is its volume, envelope and fadeout
     // together coming to 1/1024 of full or more.
     c.sounded = int64_t{c.outVolume} * envelopeVolume * c.fadeoutVolume >= (int64_t{64} * 256 * 32768) / 1024 ? 1 : 0;
+    // A key-off that only muted the note leaves the panning envelope held too.
     if (ins.panningEnvelope.enabled) {
-        const int32_t e = envelopePanningLevel(advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released));
+        const int32_t e = envelopePanningLevel(advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released && !c.keyOffMuted));
         // FT2's key-off moves a volume envelope resting on its sustain point
         // back a tick, so that it goes on, but not a panning envelope: one that
         // came to rest there with the key held stays for good (an Lxx only

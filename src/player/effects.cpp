@@ -488,7 +488,10 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
     const bool vibratoOverPorta =
         (cell.volume >> 4) == kVolumeColumnVibrato && (cell.effect == kEffect3xx || cell.effect == kEffect5xx ||
                                                        cell.effect == kEffect1xx || cell.effect == kEffect2xx);
-    if (!portaAfterNote && !portaSkipped && !vibratoOverPorta) volumeColumnLaterTick(s, c, cell.volume);
+    // Where the profile says so, the volume column's vibrato beside the effect's runs once with it.
+    const bool twoVibratos = s.profile.oneVibrato && (cell.volume >> 4) == kVolumeColumnVibrato &&
+                             (cell.effect == kEffect4xx || cell.effect == kEffect6xx);
+    if (!portaAfterNote && !portaSkipped && !vibratoOverPorta && !twoVibratos) volumeColumnLaterTick(s, c, cell.volume);
     switch (cell.effect) {
         case kEffect0xx: arpeggio(s, c, p, tick); break;
         case kEffect1xx: portaUp(s, c, c.portaUpSpeed << 2); break;

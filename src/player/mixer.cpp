@@ -81,6 +81,7 @@ void foldPingPong(MixVoice& v)
     const uint64_t start = static_cast<uint64_t>(ls) << 32;
     const uint64_t end = static_cast<uint64_t>(unrolled) << 32;
     const uint64_t over = v.position - end;
+    v.wrapped = 1;  // it has turned at the start
     if (v.step > (static_cast<uint64_t>(len) << 32) + over) v.position = end - 1;
     else if (over > static_cast<uint64_t>(len / 2) << 32) v.position = start;
     else {
@@ -725,8 +726,29 @@ void takePortaNote(MixVoice& voice)
 void swapVoiceSample(MixVoice& voice, const XmSample& sample)
 {
     if (!voice.data || voice.releasing || !sample.data || sample.length <= 0) return;
-    const uint64_t fraction = voice.position & 0xFFFFFFFFu;
+    uint64_t fraction = voice.position & 0xFFFFFFFFu;
     int64_t frame = voiceSampleFrame(voice);
+    if (voice.loopType == kXmPingPongLoop) {
+        // The reference goes on from the point it reads, forwards: running
+        // back it has reached 2 end - p; just turned at the start (its last
+        // step passed it) it has not settled the turn and stands as far
+        // below the start, or, where that lies below the sample's first
+        // frame, as far past the loop's end.
+        const uint64_t start = static_cast<uint64_t>(voice.loopStart) << 32;
+        const uint64_t end = static_cast<uint64_t>(voice.loopStart + voice.loopLength) << 32;
+        const uint64_t unrolled = end + (static_cast<uint64_t>(voice.loopLength) << 32);
+        const uint64_t p = voice.position;
+        uint64_t at = p;
+        uint64_t over = UINT64_MAX;  // how far the last step went past the start's turn
+        if (p >= unrolled) over = p - unrolled;
+        else if (p >= end) at = 2 * end - p;
+        else if (voice.wrapped && p >= start && p - start < voice.step) over = p - start;
+        if (over != UINT64_MAX) at = over <= start ? start - over : end + over;
+        if (at != p) {
+            frame = static_cast<int64_t>(at >> 32);
+            fraction = at & 0xFFFFFFFFu;
+        }
+    }
     voice.data = sample.data;
     voice.length = sample.length;
     voice.loopType = sample.loopLength > 0 ? sample.loopType : static_cast<uint8_t>(kXmNoLoop);

@@ -52,7 +52,7 @@ struct MixVoice {
     uint8_t loopType;      // XmLoopType
     uint8_t releasing;     // ramping to 0, then idle
     uint8_t lateTurn;      // a step a whole frame or more past a ping-pong loop's end turns a frame later
-    uint8_t wrapped;       // a forward loop has wrapped at least once
+    uint8_t wrapped;       // a forward loop has wrapped at least once (a ping-pong loop turned at its start)
     uint8_t mirroredStart; // a ping-pong loop's first frames read backwards from its end (see startVoice)
     uint8_t lastTurn;      // MixTurn: where the last step of the last mixing pass turned a ping-pong loop
     uint8_t ranOut;        // the sample played to its end (or a seek went past it): idle, not released
@@ -95,7 +95,8 @@ void setVoiceStep(MixVoice& voice, uint64_t step);
 void takePortaNote(MixVoice& voice);
 // The sounding voice plays on in another sample from the frame it has
 // reached (past that sample's loop end from its loop start, past an
-// unlooped end from its start).
+// unlooped end from its start), forwards; from a ping-pong loop as
+// libopenmpt goes on (see swapVoiceSample).
 void swapVoiceSample(MixVoice& voice, const XmSample& sample);
 // A voice that ran out of sample plays the sample again from frame `offset`
 // at the gains (and ramp) it had, with no rise from silence.

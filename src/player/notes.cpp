@@ -465,6 +465,7 @@ void keyOff(const ReplayState& s, ReplayChannel& c, bool mute)
         stopVoice(c);
     // Without a volume envelope a key-off mutes the note at once.
     if (mute && !envelope) setChannelVolume(c, 0);
+    c.keyOffMuted = 0;
 }
 
 void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
@@ -592,14 +593,18 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     } else if (note == kXmKeyOff) {
         // Beside a number a K00 leaves the volume too.
         const bool keptByNumber = instrument && (s.profile.keyOffNumberKeepsVolume || keyOffEffect);
-        keyOff(s, c, !(keyOffEffect && cell.volume) && !keptByNumber);
+        const bool mute = !(keyOffEffect && cell.volume) && !keptByNumber;
+        keyOff(s, c, mute);
         // A key-off note on an instrument without a volume envelope lets the
         // auto-vibrato's sweep run on, unless a Kxx stands beside it or (but
         // where the profile never fades such a note) its row names an
         // instrument or sets a volume.
+        const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
         const bool setsVolume = instrument || (cell.volume >= 0x10 && cell.volume <= 0x50) || cell.effect == kEffectCxx;
-        if (cell.effect != kEffectKxx && !(setsVolume && !s.profile.keyOffNeverFades))
-            c.sweepPastKeyOff = !(c.instrument && c.instrument->volumeEnvelope.enabled);
+        if (cell.effect != kEffectKxx && !(setsVolume && !s.profile.keyOffNeverFades)) c.sweepPastKeyOff = !envelope;
+        // A key-off note alone that mutes a note without a volume envelope
+        // leaves the panning envelope held (not a Kxx, nor one beside a number).
+        c.keyOffMuted = mute && !envelope && !instrument && !keyOffEffect ? 1 : 0;
     } else if (note) {
         // A portamento only sets the target, even when the note has stopped:
         // a stopped note is not picked up again.

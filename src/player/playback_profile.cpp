@@ -29,6 +29,9 @@ constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
 constexpr uint32_t kFt2ArpeggioVersion = 0x01180000u;
 // From this version on a tone portamento keeps the sample sounding.
 constexpr uint32_t kPortaSampleVersion = 0x01190000u;
+// From this version on the volume column's vibrato and the effect's both
+// move the vibrato on, as in FT2.
+constexpr uint32_t kTwoVibratosVersion = 0x01270000u;
 // From this version on a panning envelope holds its sustain through a key-off.
 constexpr uint32_t kPanSustainVersion = 0x01280009u;
 // Between these versions an instrument number leaves the tremor running;
@@ -190,6 +193,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.noteSetsPortaTarget = p.loopBeatsBreak;
     p.speedOneSlides = !oldModplug && version >= kSpeedOneSlidesVersion && version < kSpeedOneStillVersion ? 1 : 0;
     p.portaSpeedsAdd = olderOpenmpt(version, kTwoPortaSpeedsVersion) ? 1 : 0;
+    p.oneVibrato = olderOpenmpt(version, kTwoVibratosVersion) ? 1 : 0;
     p.loudGlobalVolumeIgnored =
         olderOpenmpt(version, kLoudGlobalVolumeVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 1 : 0;
     // FT2 ramps every change over 5 ms; the reference's own defaults are

@@ -136,6 +136,8 @@ struct PlaybackProfile {
                                         // tick, by the column's speed (0 adds nothing) plus 3xx's (recalled
                                         // where 0), and keeps that sum (OpenMPT before 1.20.01.10, old
                                         // ModPlug); in FT2 both slide, by the column's speed where it gives one
+    uint8_t oneVibrato;                 // the volume column's vibrato beside 4xy or 6xy moves the vibrato on
+                                        // once a tick with it (OpenMPT before 1.27, old ModPlug), not twice
     uint8_t loudGlobalVolumeIgnored;    // Gxx above 64 changes nothing (OpenMPT 1.17.03.02 to before
                                         // 1.24.02.02), where FT2 takes it as 64
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise

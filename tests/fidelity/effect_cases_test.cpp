@@ -1488,6 +1488,33 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 4;
          cell(b, 0, 0, {C4, 3, 0, 0, 0});
          for (int r = 0; r < 2; ++r) cell(b, r, 1, {0, 0, 0, 0x11, 0x01}); }},
+    {"auto-vibrato sweep runs on through a key-off note alone that mutes an instrument without a volume envelope", [](XmBuild& b) {
+         XmBuildInstrument v = singleSampleInstrument(noiseSample(8000));
+         v.vibratoSweep = 23; v.vibratoDepth = 13; v.vibratoRate = 12;
+         b.instruments.push_back(v);
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {58, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0x6, 0xA0}); }},
+    {"volume column's vibrato beside 4xy in an OpenMPT module before 1.27 moves the vibrato on once a tick with it", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         b.instruments.push_back(singleSampleInstrument(noiseSample(8000)));
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {74, 3, 0, 0x4, 0x10}); cell(b, 1, 0, {0, 0, 0xB3, 0x4, 0x82}); cell(b, 2, 0, {0, 0, 0xB3, 0x4, 0x00}); }},
+    {"tone portamento onto another instrument in an OpenMPT 1.17 module goes on forwards from where a ping-pong loop read its sample", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultTempo = 169;
+         b.patterns[0].rows = 12;
+         XmBuildSample looped = noiseSample(48); looped.loopType = 2; looped.loopLength = 48;
+         b.instruments.push_back(singleSampleInstrument(looped));
+         b.instruments.push_back(singleSampleInstrument(noiseSample(288)));
+         for (int r = 0; r < 12; r += 2) { cell(b, r, 0, {71, 3, 0, 0, 0}); cell(b, r + 1, 0, {58, 4, 0, 0x3, 0x40}); } }},
+    {"key-off note alone that mutes an instrument without a volume envelope leaves its panning envelope on the sustain", [](XmBuild& b) {
+         XmBuildInstrument swing = singleSampleInstrument(squareCycle(64, true));
+         swing.panningEnvelope.points = {{0, 32}, {18, 63}, {53, 0}};
+         swing.panningEnvelope.flags = 3;
+         swing.panningEnvelope.sustainPoint = 1;
+         b.instruments.push_back(swing);
+         b.patterns[0].rows = 12;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xC, 0x40}); }},
 };
 
 class EffectCases : public ::testing::TestWithParam<EffectCase> {};
