@@ -485,7 +485,12 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
     }
     // Any retrigger presses a released key again for the envelopes and the
     // auto-vibrato's sweep (an envelope restarted later holds at its
-    // sustain), but a fadeout once begun runs on.
+    // sustain), but a fadeout once begun runs on. An envelope the key-off
+    // released passes its sustain point even where it still stands on it.
+    if (c.keyOff) {
+        c.volumeEnvelope.parked = 0;
+        c.panningEnvelope.parked = 0;
+    }
     c.keyOff = 0;
     c.keyOffLate = 0;
     if (e9x) {

@@ -1228,6 +1228,7 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 2, 0x20, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0xE, 0xD3});
          cell(b, 0, 1, {G4, 2, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 1, {kKeyOff, 0, 0, 0xE, 0xD2}); }},
     {"retrigger presses a released key again: E9x's volume envelope holds at its sustain, the auto-vibrato sweeps on, the fadeout runs on", [](XmBuild& b) {
+         b.channels = 3;
          XmBuildInstrument held = singleSampleInstrument(squareCycle(48, false));
          held.volumeEnvelope.points = {{0, 64}, {10, 48}, {40, 0}};
          held.volumeEnvelope.flags = 3;
@@ -1241,7 +1242,15 @@ const EffectCase kCases[] = {
          swept.vibratoType = 1; swept.vibratoSweep = 60; swept.vibratoDepth = 15; swept.vibratoRate = 9;
          b.instruments.push_back(swept);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x92});
-         cell(b, 0, 1, {G4, 4, 0x20, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0x03}); }},
+         cell(b, 0, 1, {G4, 4, 0x20, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0x03});
+         // An envelope a key-off released passes its sustain point, even one
+         // it still stands on when the retrigger comes.
+         XmBuildInstrument falling = singleSampleInstrument(sawCycle(64, true));
+         falling.volumeEnvelope.points = {{0, 64}, {36, 0}};
+         falling.volumeEnvelope.flags = 3;
+         falling.volumeEnvelope.sustainPoint = 0;
+         b.instruments.push_back(falling);
+         cell(b, 0, 2, {E4, 5, 0x30, 0, 0}); cell(b, 3, 2, {kKeyOff, 0, 0, 0x1B, 0x01}); }},
     {"retrigger after a number beside a key-off is the note the number comes due with: the next note leaves the fadeout running", [](XmBuild& b) {
          XmBuildInstrument held = singleSampleInstrument(squareCycle(48, false));
          held.volumeEnvelope.points = {{0, 64}, {10, 48}, {40, 0}};
