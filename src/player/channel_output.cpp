@@ -98,7 +98,8 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
         // new note does). One that a key-off muted before, or that no longer
         // sounded on the tick before, plays on silently; one the key-off's
         // own tick fades out (a fadeout of 32768 or more) stops.
-        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !c.out.restart && (c.volume > 0 || releasedNow) &&
+        const bool retriggered = c.out.restart && s.profile.restartRevivesFadedNote;
+        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !retriggered && (c.volume > 0 || releasedNow) &&
             c.sounded) {
             c.out.stop = 1;
             c.playing = 0;

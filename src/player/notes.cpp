@@ -304,6 +304,10 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
         if (delayed) restartOutOfRange(s, c, note);
         return;
     }
+    // Where the profile says so, a note its fadeout ran out stays silent
+    // until one with a number comes (or one a number named since pauses it).
+    if (!instrument && !c.loneNumberPending && c.fading && c.fadeoutVolume == 0 && !s.profile.restartRevivesFadedNote)
+        stopVoice(c);
     // The first note after an instrument named on an empty channel sounds
     // with the defaults of the sample it plays (which the keymap may pick
     // otherwise than the named instrument's first key).
@@ -500,6 +504,8 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
         c.autoVibratoPosition = 0;
         c.autoVibratoTicks = 0;
     }
+    // Where the profile says so, a note its fadeout ran out stays silent.
+    if (c.fading && c.fadeoutVolume == 0 && !s.profile.restartRevivesFadedNote) return;
     restartVoice(c, 0);
 }
 

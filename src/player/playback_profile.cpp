@@ -27,7 +27,9 @@ constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
 // (in the versions with old ModPlug's habits) a note delay without a note
 // plays the last one again.
 constexpr uint32_t kFt2ArpeggioVersion = 0x01180000u;
-// From this version on a tone portamento keeps the sample sounding.
+// From this version on a tone portamento keeps the sample sounding, and (in
+// the versions with old ModPlug's habits) a retrigger or a note without a
+// number brings back a note its fadeout ran out.
 constexpr uint32_t kPortaSampleVersion = 0x01190000u;
 // From this version on a panning envelope holds its sustain through a key-off.
 constexpr uint32_t kPanSustainVersion = 0x01280009u;
@@ -181,6 +183,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.loopWaitsForOthers = firstTickKeyOff ? 1 : 0;
     p.offsetPastLoopPlays = firstTickKeyOff ? 1 : 0;
     p.loopBeatsBreak = modplugHabits && version < kBreakOverLoopVersion ? 1 : 0;
+    p.restartRevivesFadedNote = modplugHabits && version < kPortaSampleVersion ? 0 : 1;
     p.countedTremor = p.tremorMuteLasts ? 0 : 1;
     p.noteSetsPortaTarget = p.loopBeatsBreak;
     p.speedOneSlides = !oldModplug && version >= kSpeedOneSlidesVersion && version < kSpeedOneStillVersion ? 1 : 0;

@@ -126,6 +126,10 @@ struct PlaybackProfile {
                                         // OpenMPT 1.17.02.46 to before 1.20.00.69), not as in FT2
     uint8_t offsetPastLoopPlays;        // a sample offset past a looped sample's loop end plays on into the
                                         // loop (where Kxx keys off on the first tick), not stopping the note
+    uint8_t restartRevivesFadedNote;    // a retrigger or a note without a number starts again a note its
+                                        // fadeout ran out (a retrigger also on the tick it runs out), as
+                                        // in FT2 (not OpenMPT 1.17.02.46 to before 1.19, nor old ModPlug:
+                                        // it stays silent until a note with a number)
     uint8_t loudGlobalVolumeIgnored;    // Gxx above 64 changes nothing (OpenMPT 1.17.03.02 to before
                                         // 1.24.02.02), where FT2 takes it as 64
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise

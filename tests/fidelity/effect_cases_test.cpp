@@ -1303,6 +1303,26 @@ const EffectCase kCases[] = {
          held.volumeEnvelope.sustainPoint = 0;
          b.instruments.push_back(held);
          cell(b, 1, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {0, 4, 0, 0, 0}); cell(b, 3, 0, {G4, 0, 0, 0, 0}); }},
+    {"note its fadeout ran out in an OpenMPT module from 1.17.02.46 to before 1.19 stays silent through retriggers and notes without a number", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.18.00.00";
+         b.channels = 3;
+         XmBuildInstrument fading = singleSampleInstrument(squareCycle(48, false));
+         fading.volumeEnvelope.points = {{0, 64}, {10, 64}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 1257;
+         b.instruments.push_back(fading);
+         b.patterns[0].rows = 12;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 0, 0, 0xE, 0x91});
+         cell(b, 7, 0, {0, 3, 0, 0, 0});
+         cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 7, 1, {C3, 0, 0, 0, 0});
+         cell(b, 8, 1, {0, 3, 0, 0, 0});
+         // A number beside the key-off lets the next note pause the fadeout and sound.
+         cell(b, 0, 2, {E4, 3, 0, 0, 0}); cell(b, 1, 2, {kKeyOff, 3, 0, 0, 0}); cell(b, 7, 2, {C4, 0, 0, 0, 0}); }},
+    {"arpeggio in an OpenMPT module before 1.18 counts its ticks on through the row's pattern delay repeats", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultSpeed = 5;
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x47}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xE4}); }},
     {"volume envelope sounds in quarter steps rounded to the nearest", [](XmBuild& b) {
          XmBuildInstrument rising = singleSampleInstrument(squareCycle(64, true));
          rising.volumeEnvelope.points = {{0, 0}, {38, 6}};
