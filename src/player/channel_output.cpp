@@ -121,7 +121,9 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
         // instrument number alone does not bring it back (a retrigger or a
         // new note does). One that no longer sounded on the tick before (a
         // key-off muted it) plays on silently, unless the profile stops it too.
-        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !c.out.restart &&
+        // Where the profile says so a retrigger on that tick does not save it.
+        const bool retriggered = c.out.restart && !s.profile.fadedNoteIgnoresNotes;
+        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !retriggered &&
             (c.sounded || s.profile.fadeoutEndStopsNote)) {
             c.out.stop = 1;
             c.playing = 0;

@@ -227,7 +227,8 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
     // note above that.
     const int32_t ticksLeft = s.speed - tick;
     const int32_t ft2Phase = ticksLeft > 16 ? 2 : (ticksLeft == 16 ? 0 : ticksLeft % 3);
-    const int32_t phase = s.profile.ft2Arpeggio ? ft2Phase : tick % 3;
+    // Older OpenMPT counts the ticks on through the row's pattern delay repeats.
+    const int32_t phase = s.profile.ft2Arpeggio ? ft2Phase : (s.delayTicks + tick) % 3;
     const int32_t semis = phase == 0 ? 0 : (phase == 1 ? (p >> 4) : (p & 0x0F));
     const int32_t finetune = effectiveFinetune(s, c.finetune);
     // FT2 takes every tick but the base note's to a semitone of the period,

@@ -74,7 +74,10 @@ int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool k
             state.tick = last;
             state.stopped = 1;
         }
-        state.parked = !keyOff ? 1 : 0;
+        // Only this envelope's own sustain point parks it: a note that brings
+        // in another instrument's envelope there moves on.
+        state.parked = !keyOff && envelope.sustain && envelope.sustainPoint < count &&
+                       state.tick == envelope.frame[envelope.sustainPoint] ? 1 : 0;
         state.set = 0;
     }
     return envelopeValueAt(envelope, state.tick);

@@ -525,12 +525,18 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
         c.fadeoutVolume = 32768;
         if (e9x) c.fading = 0;
     }
+    // Any retrigger presses a released key again for the envelopes and the
+    // auto-vibrato's sweep (an envelope restarted later holds at its
+    // sustain), but a fadeout once begun runs on. An envelope the key-off
+    // released passes its sustain point even where it still stands on it.
+    if (c.keyOff) {
+        c.volumeEnvelope.parked = 0;
+        c.panningEnvelope.parked = 0;
+    }
+    c.keyOff = 0;
+    c.keyOffLate = 0;
     if (e9x) {
-        // E9x starts the envelopes and the auto-vibrato over as well, and
-        // presses a released key again for them (the volume envelope holds
-        // at its sustain), but a fadeout once begun runs on.
-        c.keyOff = 0;
-        c.keyOffLate = 0;
+        // E9x starts the envelopes and the auto-vibrato over as well.
         startEnvelope(c.volumeEnvelope);
         startEnvelope(c.panningEnvelope);
         c.autoVibratoPosition = 0;

@@ -27,7 +27,9 @@ constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
 // (in the versions with old ModPlug's habits) a note delay without a note
 // plays the last one again.
 constexpr uint32_t kFt2ArpeggioVersion = 0x01180000u;
-// From this version on a tone portamento keeps the sample sounding.
+// From this version on a tone portamento keeps the sample sounding, and (in
+// the versions with old ModPlug's habits) a retrigger or a note without a
+// number brings back a note its fadeout ran out.
 constexpr uint32_t kPortaSampleVersion = 0x01190000u;
 // From this version on the volume column's vibrato and the effect's both
 // move the vibrato on, as in FT2.

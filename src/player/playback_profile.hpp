@@ -123,8 +123,9 @@ struct PlaybackProfile {
                                         // sounded on the tick before (old ModPlug, OpenMPT 1.17.02.46 to
                                         // before 1.18.02.01): in FT2 only one that did
     uint8_t fadedNoteIgnoresNotes;      // a note or retrigger without a number starts no voice where the
-                                        // fadeout has stopped the note (old ModPlug, OpenMPT 1.17.02.46 to
-                                        // before 1.18.02.01); in FT2 it plays, faded out
+                                        // fadeout has stopped the note, and a retrigger on the tick the
+                                        // fadeout runs out does not keep it (old ModPlug, OpenMPT 1.17.02.46
+                                        // to before 1.18.02.01); in FT2 it plays, faded out
     uint8_t loopWaitsForOthers;         // a pattern loop that is not running starts only while no other
                                         // channel's loop runs (where Kxx keys off on the first tick)
     uint8_t loopBeatsBreak;             // a pattern loop jumping back on a row with Bxx or Dxx goes back,

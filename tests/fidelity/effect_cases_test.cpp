@@ -1382,7 +1382,8 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 2, 0x20, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0xE, 0xD3});
          cell(b, 0, 1, {G4, 2, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 1, {kKeyOff, 0, 0, 0xE, 0xD2}); }},
-    {"E9x presses a released key again: the volume envelope holds at its sustain and the auto-vibrato sweeps on, the fadeout runs on", [](XmBuild& b) {
+    {"retrigger presses a released key again: E9x's volume envelope holds at its sustain, the auto-vibrato sweeps on, the fadeout runs on", [](XmBuild& b) {
+         b.channels = 3;
          XmBuildInstrument held = singleSampleInstrument(squareCycle(48, false));
          held.volumeEnvelope.points = {{0, 64}, {10, 48}, {40, 0}};
          held.volumeEnvelope.flags = 3;
@@ -1390,8 +1391,21 @@ const EffectCase kCases[] = {
          held.fadeout = 400;
          held.vibratoType = 1; held.vibratoSweep = 60; held.vibratoDepth = 8; held.vibratoRate = 9;
          b.instruments.push_back(held);
-         b.patterns[0].rows = 8;
-         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x92}); }},
+         XmBuildInstrument swept = singleSampleInstrument(sawCycle(64, true));
+         swept.volumeEnvelope.points = {{0, 64}, {10, 64}};
+         swept.volumeEnvelope.flags = 1;
+         swept.vibratoType = 1; swept.vibratoSweep = 60; swept.vibratoDepth = 15; swept.vibratoRate = 9;
+         b.instruments.push_back(swept);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x92});
+         cell(b, 0, 1, {G4, 4, 0x20, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0x03});
+         // An envelope a key-off released passes its sustain point, even one
+         // it still stands on when the retrigger comes.
+         XmBuildInstrument falling = singleSampleInstrument(sawCycle(64, true));
+         falling.volumeEnvelope.points = {{0, 64}, {36, 0}};
+         falling.volumeEnvelope.flags = 3;
+         falling.volumeEnvelope.sustainPoint = 0;
+         b.instruments.push_back(falling);
+         cell(b, 0, 2, {E4, 5, 0x30, 0, 0}); cell(b, 3, 2, {kKeyOff, 0, 0, 0x1B, 0x01}); }},
     {"retrigger after a number beside a key-off is the note the number comes due with: the next note leaves the fadeout running", [](XmBuild& b) {
          XmBuildInstrument held = singleSampleInstrument(squareCycle(48, false));
          held.volumeEnvelope.points = {{0, 64}, {10, 48}, {40, 0}};
@@ -1431,6 +1445,39 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0});
          cell(b, 0, 1, {G4, 4, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 1, {0, 4, 0, 0, 0}); }},
+    {"note bringing in another instrument's envelope where its sustain point lies moves on: only an envelope's own sustain holds it", [](XmBuild& b) {
+         b.defaultSpeed = 1;
+         b.patterns[0].rows = 12;
+         XmBuildInstrument plain = singleSampleInstrument(squareCycle(48, false));
+         plain.volumeEnvelope.points = {{0, 64}, {260, 31}};
+         plain.volumeEnvelope.flags = 1;
+         b.instruments.push_back(plain);
+         XmBuildInstrument held = singleSampleInstrument(sawCycle(64, true));
+         held.volumeEnvelope.points = {{0, 10}, {34, 64}};
+         held.volumeEnvelope.flags = 3;
+         held.volumeEnvelope.sustainPoint = 0;
+         b.instruments.push_back(held);
+         cell(b, 1, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {0, 4, 0, 0, 0}); cell(b, 3, 0, {G4, 0, 0, 0, 0}); }},
+    {"note its fadeout ran out in an OpenMPT module from 1.17.02.46 to before 1.19 stays silent through retriggers and notes without a number", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.18.00.00";
+         b.channels = 3;
+         XmBuildInstrument fading = singleSampleInstrument(squareCycle(48, false));
+         fading.volumeEnvelope.points = {{0, 64}, {10, 64}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 1257;
+         b.instruments.push_back(fading);
+         b.patterns[0].rows = 12;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 0, 0, 0xE, 0x91});
+         cell(b, 7, 0, {0, 3, 0, 0, 0});
+         cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 7, 1, {C3, 0, 0, 0, 0});
+         cell(b, 8, 1, {0, 3, 0, 0, 0});
+         // A number beside the key-off lets the next note pause the fadeout and sound.
+         cell(b, 0, 2, {E4, 3, 0, 0, 0}); cell(b, 1, 2, {kKeyOff, 3, 0, 0, 0}); cell(b, 7, 2, {C4, 0, 0, 0, 0}); }},
+    {"arpeggio in an OpenMPT module before 1.18 counts its ticks on through the row's pattern delay repeats", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultSpeed = 5;
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x0, 0x47}); cell(b, 1, 1, {0, 0, 0, 0xE, 0xE4}); }},
     {"volume envelope sounds in quarter steps rounded to the nearest", [](XmBuild& b) {
          XmBuildInstrument rising = singleSampleInstrument(squareCycle(64, true));
          rising.volumeEnvelope.points = {{0, 0}, {38, 6}};
