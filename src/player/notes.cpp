@@ -456,7 +456,10 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
     // A note that found no sample starts again as such a note: nothing
     // sounds. Where no instrument was named yet, nothing sounds either, but a
     // number named alone later lets the notes without one play.
-    if (!c.sample) {
+    // After a note on an instrument without a sample for it, E9x plays the
+    // note with the instrument its row names, as below.
+    const bool emptyNoteNamed = !c.sample && c.note && c.instrument && e9x && c.cell.instrument;
+    if (!c.sample && !emptyNoteNamed) {
         if (!c.note || !c.instrumentNumber) return;
         if (e9x && c.cell.instrument) {
             // E9x takes the number on its row: the note finds no sample, as
@@ -493,6 +496,7 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
         }
         if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[c.note - 1] < instrument->sampleCount)
             c.sample = &instrument->samples[instrument->sampleForNote[c.note - 1]];
+        if (!c.sample) return;
         c.finetune = c.sample->finetune;
         const int32_t period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
         c.period = period;

@@ -828,6 +828,11 @@ const EffectCase kCases[] = {
          cell(b, 3, 0, {E4, 0, 0, 0, 0}); cell(b, 5, 0, {0, 2, 0, 0, 0}); cell(b, 6, 0, {G4, 0, 0, 0, 0});
          cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {C5, 1, 0x30, 0x3, 0x00}); cell(b, 2, 1, {G4, 0, 0x40, 0, 0});
          cell(b, 3, 1, {0, 1, 0, 0, 0}); cell(b, 4, 1, {E4, 0, 0, 0, 0}); }},
+    {"E9x beside a number alone after a note that found no sample plays that note with the number's instrument, at the volume left", [](XmBuild& b) {
+         b.instruments.push_back(XmBuildInstrument{});
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 3, 0, 0xA, 0x40}); cell(b, 1, 0, {0, 1, 0, 0xE, 0x93}); cell(b, 3, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {G4, 3, 0, 0xA, 0x20}); cell(b, 2, 1, {0, 2, 0, 0xE, 0x90}); }},
     {"key-off with a number where no note named one silences the note until the next", [](XmBuild& b) {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 1, 0, 0, 0});
