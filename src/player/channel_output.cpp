@@ -94,9 +94,10 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
         if (c.fadeoutVolume < 0) c.fadeoutVolume = 0;
         // A note that fades out to nothing while it sounds stops: an
         // instrument number alone does not bring it back (a retrigger or a
-        // new note does). One that a key-off has muted, or that no longer
-        // sounded on the tick before, plays on silently.
-        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !c.out.restart && c.volume > 0 && c.sounded) {
+        // new note does), also where a key-off mutes it on that same tick.
+        // One that no longer sounded on the tick before (a key-off muted it
+        // earlier) plays on silently.
+        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !c.out.restart && c.sounded) {
             c.out.stop = 1;
             c.playing = 0;
         }

@@ -702,6 +702,12 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x90}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x05});
          cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 2, 1, {G4, 3, 0, 0xE, 0x90}); }},
+    {"note whose fadeout runs out on the tick a key-off mutes it stops: an instrument number alone does not bring it back", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.fadeout = 40000;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 0, {0, 1, 0, 0, 0});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 1, {0, 3, 0, 0, 0}); }},
     {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 8000;
