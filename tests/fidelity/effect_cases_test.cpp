@@ -693,6 +693,11 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {6, 3, 0, 0xE, 0xD1}); cell(b, 3, 0, {6, 3, 0, 0, 0});
          cell(b, 4, 0, {4, 0, 0, 0xE, 0xD3});
          cell(b, 0, 1, {12, 0, 0, 0, 0}); cell(b, 1, 1, {5, 3, 0, 0xE, 0xD1}); }},
+    {"delayed note out of range with another instrument's number plays its sample at the channel's last note with that sample's relative note, slides undone", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(640, true); low.loopType = 0; low.loopLength = 0; low.relativeNote = -12; low.finetune = 64;
+         b.instruments.push_back(singleSampleInstrument(low));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x20}); cell(b, 2, 0, {10, 3, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {10, 1, 0x30, 0, 0}); cell(b, 2, 1, {10, 3, 0, 0xE, 0xD1}); }},
     {"tone portamento note on a channel that has no sample takes no note: a note delay without a note after it plays nothing", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 0, 0xF8, 0, 0}); cell(b, 1, 0, {0, 1, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0xD3});
          cell(b, 4, 0, {E4, 1, 0, 0, 0}); }},
