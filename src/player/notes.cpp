@@ -504,13 +504,18 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
         c.portaSinceNote = 0;
     }
     if (e9x) {
-        // E9x starts the envelopes and the auto-vibrato over as well.
+        // E9x starts the envelopes and the auto-vibrato over as well, and
+        // presses a released key again (a fadeout begun runs on).
         startEnvelope(c.volumeEnvelope);
         startEnvelope(c.panningEnvelope);
         c.autoVibratoPosition = 0;
         c.autoVibratoTicks = 0;
+        c.keyOff = 0;
     }
     if (fadeStopsVoice(s, c)) return;
+    // The retrigger spends what a number named before it left due: a later
+    // note no longer stops the fadeout.
+    c.loneNumberPending = 0;
     restartVoice(c, 0);
 }
 

@@ -748,6 +748,25 @@ const EffectCase kCases[] = {
          v.vibratoType = 1; v.vibratoSweep = 13; v.vibratoDepth = 15; v.vibratoRate = 39;
          b.instruments.push_back(v);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); for (int r = 1; r < 12; ++r) cell(b, r, 0, {0, 0, 0, 0xE, 0x94}); }},
+    {"E9x after a key-off presses the key again: the envelopes hold at their sustain and the auto-vibrato sweeps, the fadeout runs on", [](XmBuild& b) {
+         b.defaultSpeed = 8;
+         XmBuildInstrument v = singleSampleInstrument(sawCycle(256, true));
+         v.vibratoType = 1; v.vibratoSweep = 59; v.vibratoDepth = 8; v.vibratoRate = 9;
+         b.instruments.push_back(v);
+         XmBuildInstrument held = b.instruments[1];
+         held.fadeout = 0;
+         b.instruments.push_back(held);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 4, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x96});
+         cell(b, 0, 1, {E4, 3, 0x30, 0, 0}); cell(b, 1, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x91}); }},
+    {"retrigger after a number beside a key-off spends it: the next note leaves the fadeout running", [](XmBuild& b) {
+         XmBuildInstrument fading = b.instruments[1];
+         fading.fadeout = 300;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x01});
+         cell(b, 3, 0, {C4, 0, 0, 0, 0});
+         cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x93});
+         cell(b, 3, 1, {G4, 0, 0, 0, 0}); }},
     {"pattern break to a row the next pattern lacks starts it at row 0", [](XmBuild& b) {
          b.orders = {0, 1, 0};
          b.patterns.resize(2);
