@@ -290,9 +290,9 @@ void delayedKeyOff(const ReplayState& s, ReplayChannel& c)
 }
 
 // A delayed note outside the range still starts its sample (the keymap's for
-// it, else the one the channel holds) from the beginning, at the period the
-// channel has, or, on one that has sounded none, at its last note's; on a
-// channel that has had no note, nothing plays.
+// it, else the one the channel holds) from the beginning, at the channel's
+// last note with that sample's relative note and finetune (slides since are
+// undone); on a channel that has had no note, nothing plays.
 void restartOutOfRange(ReplayState& s, ReplayChannel& c, int32_t note)
 {
     if (!c.period && !c.note) return;
@@ -302,7 +302,7 @@ void restartOutOfRange(ReplayState& s, ReplayChannel& c, int32_t note)
         c.sample = &instrument->samples[instrument->sampleForNote[note - 1]];
     }
     if (!c.sample) return;
-    if (!c.period) {
+    if (c.note) {
         c.finetune = c.sample->finetune;
         c.period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
         c.outPeriod = c.period;
@@ -473,7 +473,10 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
     // A note that found no sample starts again as such a note: nothing
     // sounds. Where no instrument was named yet, nothing sounds either, but a
     // number named alone later lets the notes without one play.
-    if (!c.sample) {
+    // After a note on an instrument without a sample for it, E9x plays the
+    // note with the instrument its row names, as below.
+    const bool emptyNoteNamed = !c.sample && c.note && c.instrument && e9x && c.cell.instrument;
+    if (!c.sample && !emptyNoteNamed) {
         if (!c.note || !c.instrumentNumber) return;
         if (e9x && c.cell.instrument) {
             // E9x takes the number on its row: the note finds no sample, as
@@ -510,6 +513,7 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
         }
         if (instrument && instrument->sampleCount > 0 && instrument->sampleForNote[c.note - 1] < instrument->sampleCount)
             c.sample = &instrument->samples[instrument->sampleForNote[c.note - 1]];
+        if (!c.sample) return;
         c.finetune = c.sample->finetune;
         const int32_t period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
         c.period = period;

@@ -704,6 +704,11 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {6, 3, 0, 0xE, 0xD1}); cell(b, 3, 0, {6, 3, 0, 0, 0});
          cell(b, 4, 0, {4, 0, 0, 0xE, 0xD3});
          cell(b, 0, 1, {12, 0, 0, 0, 0}); cell(b, 1, 1, {5, 3, 0, 0xE, 0xD1}); }},
+    {"delayed note out of range with another instrument's number plays its sample at the channel's last note with that sample's relative note, slides undone", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(640, true); low.loopType = 0; low.loopLength = 0; low.relativeNote = -12; low.finetune = 64;
+         b.instruments.push_back(singleSampleInstrument(low));
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x20}); cell(b, 2, 0, {10, 3, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {10, 1, 0x30, 0, 0}); cell(b, 2, 1, {10, 3, 0, 0xE, 0xD1}); }},
     {"tone portamento note on a channel that has no sample takes no note: a note delay without a note after it plays nothing", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 0, 0xF8, 0, 0}); cell(b, 1, 0, {0, 1, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0xD3});
          cell(b, 4, 0, {E4, 1, 0, 0, 0}); }},
@@ -713,6 +718,12 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x90}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x05});
          cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 2, 1, {G4, 3, 0, 0xE, 0x90}); }},
+    {"note whose fadeout runs out on the tick a key-off mutes it stops: an instrument number alone does not bring it back", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
+         fading.fadeout = 40000;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 0, {0, 1, 0, 0, 0});
+         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 1, {0, 3, 0, 0, 0}); }},
     {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 8000;
@@ -748,6 +759,25 @@ const EffectCase kCases[] = {
          v.vibratoType = 1; v.vibratoSweep = 13; v.vibratoDepth = 15; v.vibratoRate = 39;
          b.instruments.push_back(v);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); for (int r = 1; r < 12; ++r) cell(b, r, 0, {0, 0, 0, 0xE, 0x94}); }},
+    {"E9x after a key-off presses the key again: the envelopes hold at their sustain and the auto-vibrato sweeps, the fadeout runs on", [](XmBuild& b) {
+         b.defaultSpeed = 8;
+         XmBuildInstrument v = singleSampleInstrument(sawCycle(256, true));
+         v.vibratoType = 1; v.vibratoSweep = 59; v.vibratoDepth = 8; v.vibratoRate = 9;
+         b.instruments.push_back(v);
+         XmBuildInstrument held = b.instruments[1];
+         held.fadeout = 0;
+         b.instruments.push_back(held);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 4, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x96});
+         cell(b, 0, 1, {E4, 3, 0x30, 0, 0}); cell(b, 1, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x91}); }},
+    {"retrigger after a number beside a key-off spends it: the next note leaves the fadeout running", [](XmBuild& b) {
+         XmBuildInstrument fading = b.instruments[1];
+         fading.fadeout = 300;
+         b.instruments.push_back(fading);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x01});
+         cell(b, 3, 0, {C4, 0, 0, 0, 0});
+         cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x93});
+         cell(b, 3, 1, {G4, 0, 0, 0, 0}); }},
     {"pattern break to a row the next pattern lacks starts it at row 0", [](XmBuild& b) {
          b.orders = {0, 1, 0};
          b.patterns.resize(2);
@@ -893,6 +923,11 @@ const EffectCase kCases[] = {
          cell(b, 3, 0, {E4, 0, 0, 0, 0}); cell(b, 5, 0, {0, 2, 0, 0, 0}); cell(b, 6, 0, {G4, 0, 0, 0, 0});
          cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {C5, 1, 0x30, 0x3, 0x00}); cell(b, 2, 1, {G4, 0, 0x40, 0, 0});
          cell(b, 3, 1, {0, 1, 0, 0, 0}); cell(b, 4, 1, {E4, 0, 0, 0, 0}); }},
+    {"E9x beside a number alone after a note that found no sample plays that note with the number's instrument, at the volume left", [](XmBuild& b) {
+         b.instruments.push_back(XmBuildInstrument{});
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 3, 0, 0xA, 0x40}); cell(b, 1, 0, {0, 1, 0, 0xE, 0x93}); cell(b, 3, 0, {E4, 0, 0, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {G4, 3, 0, 0xA, 0x20}); cell(b, 2, 1, {0, 2, 0, 0xE, 0x90}); }},
     {"key-off with a number where no note named one silences the note until the next", [](XmBuild& b) {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 1, 0, 0, 0});
