@@ -125,10 +125,9 @@ struct PlaybackProfile {
                                         // OpenMPT 1.17.02.46 to before 1.20.00.69), not as in FT2
     uint8_t offsetPastLoopPlays;        // a sample offset past a looped sample's loop end plays on into the
                                         // loop (where Kxx keys off on the first tick), not stopping the note
-    uint8_t portaSpeedsAdd;             // a row with 3xx and the volume column's tone portamento slides once a
-                                        // tick, by the column's speed (0 adds nothing) plus 3xx's (recalled
-                                        // where 0), and keeps that sum (OpenMPT before 1.20.01.10, old
-                                        // ModPlug); in FT2 both slide, by the column's speed where it gives one
+    uint8_t speedBesideColumnPorta;     // 3xx's speed beside the volume column's tone portamento counts: the
+                                        // row slides by both speeds added (OpenMPT before 1.20.01.10, old
+                                        // ModPlug); otherwise it is ignored, the column's counting twice
     uint8_t loudGlobalVolumeIgnored;    // Gxx above 64 changes nothing (OpenMPT 1.17.03.02 to before
                                         // 1.24.02.02), where FT2 takes it as 64
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise

@@ -1111,6 +1111,9 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {27, 3, 0, 0, 0}); cell(b, 1, 0, {0, 4, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0, 0x3, 0x11});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); }},
+    {"tone portamento in both columns slides once a tick by the column's speed counted twice, 3xx's ignored, and keeps it", [](XmBuild& b) {
+         cell(b, 0, 0, {13, 1, 0, 0, 0}); cell(b, 2, 0, {85, 0, 0xF1, 0x3, 0x02}); cell(b, 3, 0, {0, 0, 0, 0x3, 0x00});
+         cell(b, 4, 0, {0, 0, 0xF0, 0x3, 0x00}); cell(b, 5, 0, {0, 0, 0xF2, 0x3, 0x00}); cell(b, 6, 0, {0, 0, 0, 0x3, 0x00}); }},
     {"tone portamento in both columns in an OpenMPT module before 1.20.01.10 slides once by the two speeds added, and keeps the sum", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.20.00.39";
          cell(b, 0, 0, {13, 1, 0, 0, 0}); cell(b, 2, 0, {85, 0, 0xF1, 0x3, 0x02}); cell(b, 3, 0, {0, 0, 0, 0x3, 0x00});
