@@ -362,8 +362,10 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     // Beside a tone portamento note the number names no instrument: on a
     // channel where nothing else has named one it restarts the envelopes but
     // leaves the fadeout volume, never set, so that a key-off silences the
-    // note (from the tick after it) and stops it (updateOutput).
-    const bool namesNothing = besidePorta && !c.instrumentTaken;
+    // note (from the tick after it) and stops it (updateOutput). Onto a note
+    // that has stopped (its fadeout ran out) it leaves the fadeout volume too:
+    // the next key-off silences the notes after it at once.
+    const bool namesNothing = besidePorta && (!c.instrumentTaken || !c.playing);
     const int32_t fadeoutVolume = c.fadeoutVolume;
     if (note != kXmKeyOff) startInstrument(s, c, note == 0);
     if (namesNothing) c.fadeoutVolume = fadeoutVolume;

@@ -779,6 +779,15 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 3, 0, {C4, 0, 0, 0, 0});
          cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 2, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 2, 0, 0, 0}); cell(b, 3, 1, {E4, 0, 0, 0, 0}); }},
+    {"number beside a tone portamento onto a note its fadeout stopped leaves the fadeout run out: a key-off silences the next note at once", [](XmBuild& b) {
+         XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, false));
+         fade.volumeEnvelope.points = {{0, 64}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 3256;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0x14, 0x02}); cell(b, 3, 0, {C4, 1, 0, 0x3, 0x15}); cell(b, 4, 0, {G4, 0, 0, 0, 0});
+         cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0}); }},
     {"portamento note after a number beside a key-off leaves the fadeout running through the next note", [](XmBuild& b) {
          XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
          fade.fadeout = 2000;
