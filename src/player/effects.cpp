@@ -231,11 +231,15 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
     const int32_t semis = phase == 0 ? 0 : (phase == 1 ? (p >> 4) : (p & 0x0F));
     const int32_t finetune = effectiveFinetune(s, c.finetune);
     // FT2 takes every tick but the base note's to a semitone of the period,
-    // also for a nibble of 0 (a period off its semitone lands on it). Older
+    // also for a nibble of 0 (a period off its semitone lands on it); where
+    // the profile says so, to the semitone at or above the pitch. Older
     // OpenMPT steps from the channel's note instead, wherever slides took
     // the period, and leaves a nibble of 0 alone.
+    const bool linear = linearPeriods(s);
     if (phase == 0 || (semis == 0 && !s.profile.ft2Arpeggio)) c.outPeriod = glissandoPeriod(s, c);
-    else if (s.profile.ft2Arpeggio) c.outPeriod = periodPlusSemitones(linearPeriods(s), c.period, semis, finetune);
+    else if (s.profile.ft2Arpeggio && s.profile.arpeggioRoundsUp)
+        c.outPeriod = periodPlusSemitones(linear, semitoneAtOrAbove(linear, c.period, finetune), semis, finetune);
+    else if (s.profile.ft2Arpeggio) c.outPeriod = periodPlusSemitones(linear, c.period, semis, finetune);
     else if (c.sample && c.note) {
         int32_t base = c.note - 1 + c.sample->relativeNote;
         base = base < 0 ? 0 : (base > 118 ? 118 : base);

@@ -154,6 +154,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.delayRepeatsNote = p.tremoloRampFollowsVibrato;
     p.fadeoutWithoutEnvelope = p.tremoloRampFollowsVibrato;
     p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;
+    p.arpeggioRoundsUp = olderOpenmpt(version, kPeriodWrapVersion) ? 1 : 0;
     p.keyOffNumberStopsNote = p.ft2Arpeggio;
     p.numberSetsPanning = olderOpenmpt(version, kNumberPanningVersion) ? 0 : 1;
     p.keyOffNumberSetsVolume = p.numberSetsPanning;

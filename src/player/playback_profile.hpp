@@ -45,6 +45,8 @@ struct PlaybackProfile {
     uint8_t panSustainSurvivesKeyOff;   // a panning envelope resting on its sustain stays there (not OpenMPT before 1.28.00.09)
     uint8_t clampNoteRange;             // a note the relative note puts below C-0 or above A#9 plays at
                                         // that end (OpenMPT before 1.20.00.62, old ModPlug), not ignored as in FT2
+    uint8_t arpeggioRoundsUp;           // arpeggio's other notes step from the semitone at or above the pitch
+                                        // (OpenMPT from 1.18 to before 1.22.03.01), not the nearest as in FT2
     uint8_t ft2Arpeggio;                // arpeggio counts ticks down from the speed, as FT2 does (not
                                         // OpenMPT before 1.18): otherwise tick % 3 picks the note
     uint8_t portaKeepsSample;           // a tone portamento with an instrument number keeps the sample

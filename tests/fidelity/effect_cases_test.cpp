@@ -66,6 +66,12 @@ const EffectCase kCases[] = {
     {"arpeggio's second and third notes sound from the semitone-rounded base, also where they add nothing and from C-0", [](XmBuild& b) {
          cell(b, 0, 0, {13, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x21, 0x2D}); cell(b, 0, 1, {1, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x21, 0x2D});
          for (int r = 2; r < 10; ++r) { cell(b, r, 0, {0, 0, 0, 0x0, 0x01}); cell(b, r, 1, {0, 0, 0, 0x0, 0x0A}); } }},
+    {"arpeggio in an OpenMPT module from 1.18 to before 1.22.03.01 steps from the semitone at or above the pitch", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x01}); cell(b, 2, 0, {0, 0, 0, 0x0, 0x37});
+         cell(b, 3, 0, {0, 0, 0, 0x0, 0x30}); cell(b, 4, 0, {0, 0, 0, 0x2, 0x02}); cell(b, 5, 0, {0, 0, 0, 0x0, 0x47});
+         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
     {"portamento up and down", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x1, 0x08}); cell(b, 4, 0, {0, 0, 0, 0x1, 0x00});
          cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
