@@ -545,15 +545,16 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             else if (!s.profile.portaKeepsSample && (instrument || instrumentFor(s, c.instrumentNumber) != c.instrument))
                 defaults = portaOntoSample(s, c, note);
             else setPortaTarget(s, c, note);
-            // A portamento note without a number spends what a number named
-            // before it left due: a later note no longer stops the fadeout.
-            // Where the profile says so it presses the key again and stops
-            // the fadeout itself, as a note does.
+            // A portamento note, with a number of its own or without (one taken
+            // silently: without), spends what a number named before it left
+            // due: a later note no longer stops the fadeout. Where the profile
+            // says so one without a number presses the key again and stops the
+            // fadeout itself, as a note does.
             if (!instrument && c.loneNumberPending && s.profile.portaNoteStopsFadeout) {
                 c.keyOff = 0;
                 c.fading = 0;
             }
-            if (!instrument) c.loneNumberPending = 0;
+            if (!instrument || !silentChannel) c.loneNumberPending = 0;
             // A sample that ran out during the last tick plays again from its
             // start (the one the keymap gives the new note) at the period
             // reached and slides on; beside a number only where the keymap

@@ -794,6 +794,20 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0, 0x14, 0x02}); cell(b, 3, 0, {C4, 1, 0, 0x3, 0x15}); cell(b, 4, 0, {G4, 0, 0, 0, 0});
          cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"portamento note with a number spends one named alone before it (unless taken silently): a note after the next key-off leaves the fadeout running", [](XmBuild& b) {
+         XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, false));
+         fade.volumeEnvelope.points = {{0, 48}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 2444;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0, 0}); cell(b, 2, 0, {34, 3, 0, 0x3, 0xC6});
+         cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {29, 0, 0, 0, 0});
+         // Channel 1: one taken silently spends nothing.
+         XmBuildSample once = sawCycle(200, true); once.loopType = 0; once.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(once));
+         cell(b, 0, 1, {0, 1, 0, 0x14, 0x00}); cell(b, 1, 1, {48, 1, 0, 0x3, 0x2F}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 3, 1, {48, 0, 0, 0, 0}); cell(b, 4, 1, {0, 4, 0, 0, 0}); }},
     {"portamento note after a number beside a key-off leaves the fadeout running through the next note", [](XmBuild& b) {
          XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
          fade.fadeout = 2000;
