@@ -350,11 +350,10 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
     // On a channel where only numbers beside key-offs have named an
-    // instrument, one alone after a key-off (where it presses the key again)
-    // starts nothing: the released note stays silent until the next note,
-    // which the number comes due with.
+    // instrument, one alone after a key-off starts nothing: the released
+    // note stays silent until the next note, which the number comes due with.
     const bool untakenRelease =
-        !note && released && c.period && !c.instrumentTaken && !s.profile.loneInstrumentKeepsKeyOff;
+        !note && released && c.period && !c.instrumentTaken;
     if (untakenRelease) {
         c.loneNumberPending = 1;
         return;

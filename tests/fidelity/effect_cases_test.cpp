@@ -1266,6 +1266,14 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fade);
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); }},
+    {"number alone after a Kxx in an older OpenMPT's module, where only a number beside a tone portamento taken silently named the instrument, leaves the note silent", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.22.07.19";
+         b.patterns[0].rows = 6;
+         b.instruments.push_back(singleSampleInstrument(sawCycle(300, true)));
+         XmBuildSample once = sawCycle(200, true); once.loopType = 0; once.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(once));
+         cell(b, 0, 0, {48, 3, 0, 0x3, 0x2F}); cell(b, 1, 0, {48, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0x14, 0x05});
+         cell(b, 3, 0, {0, 4, 0, 0, 0}); }},
     {"number alone after a key-off, where only numbers beside key-offs named the instrument, leaves the note silent until the next", [](XmBuild& b) {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0});
