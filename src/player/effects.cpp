@@ -232,11 +232,15 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
     const int32_t semis = phase == 0 ? 0 : (phase == 1 ? (p >> 4) : (p & 0x0F));
     const int32_t finetune = effectiveFinetune(s, c.finetune);
     // FT2 takes every tick but the base note's to a semitone of the period,
-    // also for a nibble of 0 (a period off its semitone lands on it). Older
+    // also for a nibble of 0 (a period off its semitone lands on it); where
+    // the profile says so, to the semitone at or above the pitch. Older
     // OpenMPT steps from the channel's note instead, wherever slides took
     // the period, and leaves a nibble of 0 alone.
+    const bool linear = linearPeriods(s);
     if (phase == 0 || (semis == 0 && !s.profile.ft2Arpeggio)) c.outPeriod = glissandoPeriod(s, c);
-    else if (s.profile.ft2Arpeggio) c.outPeriod = periodPlusSemitones(linearPeriods(s), c.period, semis, finetune);
+    else if (s.profile.ft2Arpeggio && s.profile.arpeggioRoundsUp)
+        c.outPeriod = periodPlusSemitones(linear, semitoneAtOrAbove(linear, c.period, finetune), semis, finetune);
+    else if (s.profile.ft2Arpeggio) c.outPeriod = periodPlusSemitones(linear, c.period, semis, finetune);
     else if (c.sample && c.note) {
         int32_t base = c.note - 1 + c.sample->relativeNote;
         base = base < 0 ? 0 : (base > 118 ? 118 : base);
@@ -307,10 +311,12 @@ void takeMemories(const ReplayState& s, ReplayChannel& c, const XmCell& cell)
         case kEffect1xx: if (p) c.portaUpSpeed = p; break;
         case kEffect2xx: if (p) c.portaDownSpeed = p; break;
         case kEffect3xx:
-            // (The volume column has set its speed already.)
-            if (columnPorta && s.profile.portaSpeedsAdd)
-                c.portaSpeed = ((cell.volume & 0x0F) << 6) + (p ? p << 2 : c.portaSpeed);
-            else if (p && !columnPorta) c.portaSpeed = p << 2;
+            // Beside the volume column's tone portamento (which has set its
+            // speed already) the row slides once a tick, by the column's
+            // speed (0 adds nothing) added to the memory, and keeps the sum;
+            // only where the profile says so 3xx's own speed sets that memory.
+            if (p && (!columnPorta || s.profile.speedBesideColumnPorta)) c.portaSpeed = p << 2;
+            if (columnPorta) c.portaSpeed += (cell.volume & 0x0F) << 6;
             break;
         case kEffect4xx:
             if (p >> 4) c.vibratoSpeed = static_cast<uint8_t>((p >> 4) << 2);
@@ -416,8 +422,7 @@ void doTremolo(const ReplayState& s, ReplayChannel& c, bool advance)
 // ticks (1xx, 2xx, tone portamento) take their step on the row's only tick.
 void speedOneSlides(ReplayState& s, ReplayChannel& c, const XmCell& cell)
 {
-    if ((cell.volume >> 4) == kVolumeColumnTonePorta && !(s.profile.portaSpeedsAdd && cell.effect == kEffect3xx))
-        doTonePorta(s, c);
+    if ((cell.volume >> 4) == kVolumeColumnTonePorta && cell.effect != kEffect3xx) doTonePorta(s, c);
     switch (cell.effect) {
         case kEffect1xx: portaUp(s, c, c.portaUpSpeed << 2); break;
         case kEffect2xx: portaDown(s, c, c.portaDownSpeed << 2); break;

@@ -377,11 +377,10 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     const uint8_t released = c.keyOff;
     const uint8_t panningFrozen = c.panningEnvelope.frozen;
     // On a channel where only numbers beside key-offs have named an
-    // instrument, one alone after a key-off (where it presses the key again)
-    // starts nothing: the released note stays silent until the next note,
-    // which the number comes due with.
+    // instrument, one alone after a key-off starts nothing: the released
+    // note stays silent until the next note, which the number comes due with.
     const bool untakenRelease =
-        !note && released && c.period && !c.instrumentTaken && !s.profile.loneInstrumentKeepsKeyOff;
+        !note && released && c.period && !c.instrumentTaken;
     if (untakenRelease) {
         c.loneNumberPending = 1;
         return;
@@ -389,8 +388,10 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     // Beside a tone portamento note the number names no instrument: on a
     // channel where nothing else has named one it restarts the envelopes but
     // leaves the fadeout volume, never set, so that a key-off silences the
-    // note (from the tick after it) and stops it (updateOutput).
-    const bool namesNothing = besidePorta && !c.instrumentTaken;
+    // note (from the tick after it) and stops it (updateOutput). Onto a note
+    // that has stopped (its fadeout ran out) it leaves the fadeout volume too:
+    // the next key-off silences the notes after it at once.
+    const bool namesNothing = besidePorta && (!c.instrumentTaken || !c.playing);
     const int32_t fadeoutVolume = c.fadeoutVolume;
     if (note != kXmKeyOff) startInstrument(s, c, note == 0);
     if (namesNothing) c.fadeoutVolume = fadeoutVolume;
@@ -643,16 +644,17 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
                 c.outPeriod = c.period;
                 c.portaDirection = c.portaTarget == c.period ? 1 : 0;
             }
-            // A portamento note, with a number or without, spends what a
-            // number named before it left due: a later note no longer stops
-            // the fadeout. Where the profile says so one without a number
-            // presses the key again and stops the fadeout itself, as a note does.
+            // A portamento note, with a number of its own or without (one taken
+            // silently: without), spends what a number named before it left
+            // due: a later note no longer stops the fadeout. Where the profile
+            // says so one without a number presses the key again and stops the
+            // fadeout itself, as a note does.
             const bool numberDue = c.loneNumberPending != 0;
             if (!instrument && c.loneNumberPending && s.profile.portaNoteStopsFadeout) {
                 c.keyOff = 0;
                 c.fading = 0;
             }
-            c.loneNumberPending = 0;
+            if (!instrument || !silentChannel) c.loneNumberPending = 0;
             // A sample that ran out during the last tick plays again from its
             // start (the one the keymap gives the new note) at the period
             // reached and slides on; beside a number only where the keymap

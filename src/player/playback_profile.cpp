@@ -68,7 +68,8 @@ constexpr uint32_t kSpeedOneStillVersion = 0x01200104u;
 // From this version on a tone portamento note leaves a fadeout running where
 // an instrument was named before it (before it, it stops it as a note does).
 constexpr uint32_t kPortaNoteFadeVersion = 0x01290034u;
-// From this version on 3xx beside the volume column's tone portamento plays as in FT2.
+// From this version on 3xx's speed beside the volume column's tone portamento
+// is ignored, as in FT2.
 constexpr uint32_t kTwoPortaSpeedsVersion = 0x01200110u;
 // From kTremorRunsOnVersion to before this one Gxx above 64 is ignored.
 constexpr uint32_t kLoudGlobalVolumeVersion = 0x01240202u;
@@ -159,6 +160,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.delayRepeatsNote = p.tremoloRampFollowsVibrato;
     p.fadeoutWithoutEnvelope = p.tremoloRampFollowsVibrato;
     p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;
+    p.arpeggioRoundsUp = olderOpenmpt(version, kPeriodWrapVersion) ? 1 : 0;
     p.keyOffNumberStopsNote = p.ft2Arpeggio;
     p.numberSetsPanning = olderOpenmpt(version, kNumberPanningVersion) ? 0 : 1;
     p.keyOffNumberSetsVolume = p.numberSetsPanning;
@@ -194,8 +196,8 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.countedTremor = p.tremorMuteLasts ? 0 : 1;
     p.noteSetsPortaTarget = p.loopBeatsBreak;
     p.speedOneSlides = !oldModplug && version >= kSpeedOneSlidesVersion && version < kSpeedOneStillVersion ? 1 : 0;
-    p.portaSpeedsAdd = olderOpenmpt(version, kTwoPortaSpeedsVersion) ? 1 : 0;
     p.oneVibrato = olderOpenmpt(version, kTwoVibratosVersion) ? 1 : 0;
+    p.speedBesideColumnPorta = olderOpenmpt(version, kTwoPortaSpeedsVersion) ? 1 : 0;
     p.loudGlobalVolumeIgnored =
         olderOpenmpt(version, kLoudGlobalVolumeVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 1 : 0;
     // FT2 ramps every change over 5 ms; the reference's own defaults are

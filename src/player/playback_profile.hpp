@@ -45,6 +45,8 @@ struct PlaybackProfile {
     uint8_t panSustainSurvivesKeyOff;   // a panning envelope resting on its sustain stays there (not OpenMPT before 1.28.00.09)
     uint8_t clampNoteRange;             // a note the relative note puts below C-0 or above A#9 plays at
                                         // that end (OpenMPT before 1.20.00.62, old ModPlug), not ignored as in FT2
+    uint8_t arpeggioRoundsUp;           // arpeggio's other notes step from the semitone at or above the pitch
+                                        // (OpenMPT from 1.18 to before 1.22.03.01), not the nearest as in FT2
     uint8_t ft2Arpeggio;                // arpeggio counts ticks down from the speed, as FT2 does (not
                                         // OpenMPT before 1.18): otherwise tick % 3 picks the note
     uint8_t portaKeepsSample;           // a tone portamento with an instrument number keeps the sample
@@ -133,12 +135,11 @@ struct PlaybackProfile {
                                         // OpenMPT 1.17.02.46 to before 1.20.00.69), not as in FT2
     uint8_t offsetPastLoopPlays;        // a sample offset past a looped sample's loop end plays on into the
                                         // loop (where Kxx keys off on the first tick), not stopping the note
-    uint8_t portaSpeedsAdd;             // a row with 3xx and the volume column's tone portamento slides once a
-                                        // tick, by the column's speed (0 adds nothing) plus 3xx's (recalled
-                                        // where 0), and keeps that sum (OpenMPT before 1.20.01.10, old
-                                        // ModPlug); in FT2 both slide, by the column's speed where it gives one
     uint8_t oneVibrato;                 // the volume column's vibrato beside 4xy or 6xy moves the vibrato on
                                         // once a tick with it (OpenMPT before 1.27, old ModPlug), not twice
+    uint8_t speedBesideColumnPorta;     // 3xx's speed beside the volume column's tone portamento counts: the
+                                        // row slides by both speeds added (OpenMPT before 1.20.01.10, old
+                                        // ModPlug); otherwise it is ignored, the column's counting twice
     uint8_t loudGlobalVolumeIgnored;    // Gxx above 64 changes nothing (OpenMPT 1.17.03.02 to before
                                         // 1.24.02.02), where FT2 takes it as 64
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise

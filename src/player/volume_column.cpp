@@ -74,9 +74,9 @@ void volumeColumnLaterTick(ReplayState& s, ReplayChannel& c, uint8_t v)
             else slideChannelPanning(c, left ? c.panning - step : c.panning + step);
             break;
         }
-        // Where the profile adds the speeds, 3xx beside it takes the one step.
+        // 3xx beside it takes the one step, by both speeds.
         case kVolumeColumnTonePorta:
-            if (!(s.profile.portaSpeedsAdd && c.cell.effect == kEffect3xx)) doTonePorta(s, c);
+            if (c.cell.effect != kEffect3xx) doTonePorta(s, c);
             break;
         default: break;
     }

@@ -66,6 +66,12 @@ const EffectCase kCases[] = {
     {"arpeggio's second and third notes sound from the semitone-rounded base, also where they add nothing and from C-0", [](XmBuild& b) {
          cell(b, 0, 0, {13, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x21, 0x2D}); cell(b, 0, 1, {1, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0x21, 0x2D});
          for (int r = 2; r < 10; ++r) { cell(b, r, 0, {0, 0, 0, 0x0, 0x01}); cell(b, r, 1, {0, 0, 0, 0x0, 0x0A}); } }},
+    {"arpeggio in an OpenMPT module from 1.18 to before 1.22.03.01 steps from the semitone at or above the pitch", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x01}); cell(b, 2, 0, {0, 0, 0, 0x0, 0x37});
+         cell(b, 3, 0, {0, 0, 0, 0x0, 0x30}); cell(b, 4, 0, {0, 0, 0, 0x2, 0x02}); cell(b, 5, 0, {0, 0, 0, 0x0, 0x47});
+         cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
     {"portamento up and down", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x1, 0x08}); cell(b, 4, 0, {0, 0, 0, 0x1, 0x00});
          cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
@@ -829,6 +835,29 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 3, 0, {C4, 0, 0, 0, 0});
          cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 2, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 2, 0, 0, 0}); cell(b, 3, 1, {E4, 0, 0, 0, 0}); }},
+    {"number beside a tone portamento onto a note its fadeout stopped leaves the fadeout run out: a key-off silences the next note at once", [](XmBuild& b) {
+         XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, false));
+         fade.volumeEnvelope.points = {{0, 64}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 3256;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 3, 0, 0x14, 0x02}); cell(b, 3, 0, {C4, 1, 0, 0x3, 0x15}); cell(b, 4, 0, {G4, 0, 0, 0, 0});
+         cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"portamento note with a number spends one named alone before it (unless taken silently): a note after the next key-off leaves the fadeout running", [](XmBuild& b) {
+         XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, false));
+         fade.volumeEnvelope.points = {{0, 48}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 2444;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0, 0}); cell(b, 2, 0, {34, 3, 0, 0x3, 0xC6});
+         cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {29, 0, 0, 0, 0});
+         // Channel 1: one taken silently spends nothing.
+         XmBuildSample once = sawCycle(200, true); once.loopType = 0; once.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(once));
+         cell(b, 0, 1, {0, 1, 0, 0x14, 0x00}); cell(b, 1, 1, {48, 1, 0, 0x3, 0x2F}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 3, 1, {48, 0, 0, 0, 0}); cell(b, 4, 1, {0, 4, 0, 0, 0}); }},
     {"portamento note after a number beside a key-off leaves the fadeout running through the next note", [](XmBuild& b) {
          XmBuildInstrument fade = singleSampleInstrument(sawCycle(64, true));
          fade.fadeout = 2000;
@@ -1227,6 +1256,9 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {27, 3, 0, 0, 0}); cell(b, 1, 0, {0, 4, 0, 0, 0}); cell(b, 2, 0, {G4, 0, 0, 0x3, 0x11});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); }},
+    {"tone portamento in both columns slides once a tick by the column's speed counted twice, 3xx's ignored, and keeps it", [](XmBuild& b) {
+         cell(b, 0, 0, {13, 1, 0, 0, 0}); cell(b, 2, 0, {85, 0, 0xF1, 0x3, 0x02}); cell(b, 3, 0, {0, 0, 0, 0x3, 0x00});
+         cell(b, 4, 0, {0, 0, 0xF0, 0x3, 0x00}); cell(b, 5, 0, {0, 0, 0xF2, 0x3, 0x00}); cell(b, 6, 0, {0, 0, 0, 0x3, 0x00}); }},
     {"tone portamento in both columns in an OpenMPT module before 1.20.01.10 slides once by the two speeds added, and keeps the sum", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.20.00.39";
          cell(b, 0, 0, {13, 1, 0, 0, 0}); cell(b, 2, 0, {85, 0, 0xF1, 0x3, 0x02}); cell(b, 3, 0, {0, 0, 0, 0x3, 0x00});
@@ -1361,6 +1393,14 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fade);
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); }},
+    {"number alone after a Kxx in an older OpenMPT's module, where only a number beside a tone portamento taken silently named the instrument, leaves the note silent", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.22.07.19";
+         b.patterns[0].rows = 6;
+         b.instruments.push_back(singleSampleInstrument(sawCycle(300, true)));
+         XmBuildSample once = sawCycle(200, true); once.loopType = 0; once.loopLength = 0;
+         b.instruments.push_back(singleSampleInstrument(once));
+         cell(b, 0, 0, {48, 3, 0, 0x3, 0x2F}); cell(b, 1, 0, {48, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0x14, 0x05});
+         cell(b, 3, 0, {0, 4, 0, 0, 0}); }},
     {"number alone after a key-off, where only numbers beside key-offs named the instrument, leaves the note silent until the next", [](XmBuild& b) {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0});
