@@ -275,9 +275,9 @@ void delayedKeyOff(ReplayChannel& c)
 }
 
 // A delayed note outside the range still starts its sample (the keymap's for
-// it, else the one the channel holds) from the beginning, at the period the
-// channel has, or, on one that has sounded none, at its last note's; on a
-// channel that has had no note, nothing plays.
+// it, else the one the channel holds) from the beginning, at the channel's
+// last note with that sample's relative note and finetune (held to the range;
+// slides since are undone); on a channel that has had no note, nothing plays.
 void restartOutOfRange(ReplayState& s, ReplayChannel& c, int32_t note)
 {
     if (!c.period && !c.note) return;
@@ -287,7 +287,7 @@ void restartOutOfRange(ReplayState& s, ReplayChannel& c, int32_t note)
         c.sample = &instrument->samples[instrument->sampleForNote[note - 1]];
     }
     if (!c.sample) return;
-    if (!c.period) {
+    if (c.note) {
         c.finetune = c.sample->finetune;
         c.period = notePeriod(linearPeriods(s), soundingNote(c.note, *c.sample), effectiveFinetune(s, c.finetune));
         c.outPeriod = c.period;

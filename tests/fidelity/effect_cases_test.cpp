@@ -695,6 +695,11 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {6, 3, 0, 0xE, 0xD1}); cell(b, 3, 0, {6, 3, 0, 0, 0});
          cell(b, 4, 0, {4, 0, 0, 0xE, 0xD3});
          cell(b, 0, 1, {12, 0, 0, 0, 0}); cell(b, 1, 1, {5, 3, 0, 0xE, 0xD1}); }},
+    {"delayed note out of range starts its sample at the channel's last note with that sample's relative note, slides undone, at C-0 below the range", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(3000, true); low.loopType = 0; low.loopLength = 0; low.relativeNote = -12;
+         b.instruments.push_back(singleSampleInstrument(low));
+         cell(b, 0, 0, {C4, 1, 0, 0x2, 0x20}); cell(b, 2, 0, {6, 3, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {10, 1, 0, 0, 0}); cell(b, 2, 1, {0, 3, 0, 0xE, 0xD2}); }},
     {"tone portamento note on a channel that has no sample takes no note: a note delay without a note after it plays nothing", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 0, 0xF8, 0, 0}); cell(b, 1, 0, {0, 1, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0xD3});
          cell(b, 4, 0, {E4, 1, 0, 0, 0}); }},
