@@ -528,6 +528,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     const bool numberFirst = replayed && instrument;
     if (numberFirst) applyInstrument(s, c, note, nullptr, false, false);
     const XmSample* defaults = nullptr;  // whose volume and panning a number sets, if not the sample sounding's
+    const XmSample* heldSample = c.sample;
     bool besidePorta = false;
     if (note == kXmKeyOff && delayed) {
         delayedKeyOff(c);
@@ -593,6 +594,14 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     }
     if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note, defaults, besidePorta, keyOffEffect);
     else if ((numberless && s.profile.delayReplaysNote) || replayed) restartEnvelopes(c);
+    // Where the profile says so, a delayed note without a number sets the
+    // volume and panning of the sample sounding before it (its own on a
+    // channel that held none), before the volume column's.
+    const XmSample* numberlessDefaults = heldSample ? heldSample : c.sample;
+    if (numberless && s.profile.delayedNoteTakesDefaults && numberlessDefaults) {
+        setChannelVolume(c, numberlessDefaults->volume);
+        setChannelPanning(c, numberlessDefaults->panning);
+    }
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the
     // delayed note, which an instrument number's volume then overrides.) Where

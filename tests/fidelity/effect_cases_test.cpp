@@ -192,6 +192,10 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x01}); cell(b, 3, 0, {0, 0, 0, 0x1D, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0x1D, 0x01}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 1, {0, 0, 0x30, 0, 0}); }},
+    {"delayed note without a number in an OpenMPT module from 1.18 to before 1.28.00.44 sets the volume and panning of the sample sounding before it", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0xC8, 0xC, 0x10}); cell(b, 2, 0, {E4, 0, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {G4, 1, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 1, {C4, 0, 0, 0xE, 0xD3}); }},
     {"note delay without a note in an OpenMPT module before 1.17.02.46 plays the note again, as in FT2", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.45";
          cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD3}); cell(b, 0, 1, {E4, 1, 0x20, 0, 0});
