@@ -478,6 +478,10 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
         c.autoVibratoPosition = 0;
         c.autoVibratoTicks = 0;
     }
+    // As a note does, a retrigger starts the vibrato's and the tremolo's
+    // waves again (unless their waveform keeps its place).
+    if (!(c.vibratoWaveform & 4)) c.vibratoPosition = 0;
+    if (!(c.tremoloWaveform & 4)) c.tremoloPosition = 0;
     restartVoice(c, 0);
 }
 

@@ -99,6 +99,10 @@ const EffectCase kCases[] = {
     {"vibrato", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x4, 0x48}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x4, 0x00});
          cell(b, 8, 0, {0, 0, 0, 0x6, 0x02}); }},
+    {"retrigger starts the vibrato's and the tremolo's waves again, unless their waveform keeps its place", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0x4, 0x88}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x93}); cell(b, 3, 0, {0, 0, 0, 0x4, 0x00});
+         cell(b, 5, 0, {0, 0, 0, 0xE, 0x44}); cell(b, 6, 0, {0, 0, 0, 0x4, 0x00}); cell(b, 7, 0, {0, 0, 0, 0x1B, 0x02}); cell(b, 8, 0, {0, 0, 0, 0x4, 0x00});
+         cell(b, 0, 1, {G4, 1, 0, 0x7, 0x8C}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0x02}); cell(b, 3, 1, {0, 0, 0, 0x7, 0x00}); }},
     {"tremolo leaves a channel at volume 0 silent", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xC, 0x00}); cell(b, 1, 0, {0, 0, 0, 0x7, 0xEC}); cell(b, 2, 0, {0, 0, 0, 0x7, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0xA, 0x0F}); cell(b, 1, 1, {0, 0, 0, 0x7, 0xEC}); }},
