@@ -472,7 +472,12 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
         c.portaSinceNote = 0;
     }
     if (e9x) {
-        // E9x starts the envelopes and the auto-vibrato over as well.
+        // E9x starts the envelopes and the auto-vibrato over as well, and
+        // holds them at their sustain again, as a note does (a fadeout once
+        // begun runs on); an instrument named alone before it is spent, so
+        // that a later note no longer stops the fadeout.
+        c.keyOff = 0;
+        c.loneNumberPending = 0;
         startEnvelope(c.volumeEnvelope);
         startEnvelope(c.panningEnvelope);
         c.autoVibratoPosition = 0;

@@ -103,6 +103,16 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0x4, 0x88}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x93}); cell(b, 3, 0, {0, 0, 0, 0x4, 0x00});
          cell(b, 5, 0, {0, 0, 0, 0xE, 0x44}); cell(b, 6, 0, {0, 0, 0, 0x4, 0x00}); cell(b, 7, 0, {0, 0, 0, 0x1B, 0x02}); cell(b, 8, 0, {0, 0, 0, 0x4, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0x7, 0x8C}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0x02}); cell(b, 3, 1, {0, 0, 0, 0x7, 0x00}); }},
+    {"E9x after a key-off holds the envelopes at their sustain again, the fadeout running on", [](XmBuild& b) {
+         XmBuildInstrument held = singleSampleInstrument(squareCycle(48, false));
+         held.volumeEnvelope.points = {{0, 16}, {4, 64}, {12, 40}, {30, 8}};
+         held.volumeEnvelope.flags = 3;
+         held.volumeEnvelope.sustainPoint = 1;
+         held.fadeout = 300;
+         b.instruments.push_back(held);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xE, 0x93});
+         cell(b, 0, 1, {G4, 3, 0, 0x5, 0x70}); cell(b, 1, 1, {0, 1, 0, 0, 0}); cell(b, 3, 1, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 4, 1, {0, 0, 0, 0xE, 0x91}); cell(b, 7, 1, {E4, 0, 0, 0, 0}); }},
     {"tremolo leaves a channel at volume 0 silent", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xC, 0x00}); cell(b, 1, 0, {0, 0, 0, 0x7, 0xEC}); cell(b, 2, 0, {0, 0, 0, 0x7, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0xA, 0x0F}); cell(b, 1, 1, {0, 0, 0, 0x7, 0xEC}); }},
