@@ -580,13 +580,15 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             if (!instrument) c.loneNumberPending = 0;
             // A sample that ran out during the last tick plays again from its
             // start (the one the keymap gives the new note) at the period
-            // reached and slides on; beside a number only where the keymap
-            // gives another sample. Where the profile says so one that ran
-            // out at any time (or a stopped note) starts again.
+            // reached and slides on; beside a number only where that names
+            // the instrument sounding and its keymap gives another sample.
+            // Where the profile says so one that ran out at any time (or a
+            // stopped note) starts again.
             if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing)) {
                 restartVoice(c, 0);
             } else if (!silentChannel && !c.out.restart && c.voiceRanOut && c.sample &&
-                       (!instrument || keyedSample(c.instrument, note) != c.sample)) {
+                       (!instrument || (keyedSample(c.instrument, note) != c.sample &&
+                                        instrumentFor(s, instrument) == c.instrument))) {
                 if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
                 c.out.resume = 1;
                 c.out.sample = c.sample;

@@ -113,6 +113,15 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xE, 0x93});
          cell(b, 0, 1, {G4, 3, 0, 0x5, 0x70}); cell(b, 1, 1, {0, 1, 0, 0, 0}); cell(b, 3, 1, {kKeyOff, 0, 0, 0, 0});
          cell(b, 4, 1, {0, 0, 0, 0xE, 0x91}); cell(b, 7, 1, {E4, 0, 0, 0, 0}); }},
+    {"tone portamento note beside another instrument's number onto a sample that ran out during the last tick starts nothing again", [](XmBuild& b) {
+         XmBuildInstrument split = singleSampleInstrument(noiseSample(1920));
+         XmBuildSample low = sawCycle(4000, true); low.loopType = 0; low.loopLength = 0;
+         split.samples.push_back(low);
+         for (int k = 0; k < 48; ++k) split.sampleForNote[k] = 1;
+         b.instruments.push_back(split);
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {C3, 1, 0, 0x3, 0x1C});
+         cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 2, 1, {C3, 3, 0, 0x3, 0x1C}); }},
     {"tremolo leaves a channel at volume 0 silent", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xC, 0x00}); cell(b, 1, 0, {0, 0, 0, 0x7, 0xEC}); cell(b, 2, 0, {0, 0, 0, 0x7, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0xA, 0x0F}); cell(b, 1, 1, {0, 0, 0, 0x7, 0xEC}); }},
