@@ -296,12 +296,13 @@ void restartOutOfRange(ReplayState& s, ReplayChannel& c, int32_t note)
 }
 
 // A note that is no portamento target: the sample starts.
-void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell,
+// Returns false for a note outside the range that is ignored.
+bool playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell,
               bool keepFinetune, bool delayed)
 {
     if (!triggerNote(s, c, note, cell, keepFinetune)) {
         if (delayed) restartOutOfRange(s, c, note);
-        return;
+        return delayed;
     }
     // The first note after an instrument named on an empty channel sounds
     // with the defaults of the sample it plays (which the keymap may pick
@@ -326,6 +327,7 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
         c.outVolume = c.volume;
     }
     c.loneNumberPending = 0;
+    return true;
 }
 
 // With a key-off the instrument only sets volume and panning; otherwise (a
@@ -600,7 +602,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             // it on a channel that has sounded none) keeps the channel's
             // finetune and vibrato position.
             const bool portaNote = tonePortaOnRow(cell) && !replayed && !delayed;
-            playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote, delayed);
+            // A number beside a note that is ignored acts as one alone.
+            if (!playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote, delayed)) note = 0;
         }
     }
     if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note, defaults, besidePorta, keyOffEffect);

@@ -122,6 +122,14 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 6;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {C3, 1, 0, 0x3, 0x1C});
          cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 2, 1, {C3, 3, 0, 0x3, 0x1C}); }},
+    {"number beside a note out of range acts as one alone: a frozen panning envelope goes back to its start and stays", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(64, true); low.relativeNote = -45;
+         XmBuildInstrument panned = singleSampleInstrument(low);
+         panned.panningEnvelope.points = {{0, 32}, {28, 3}};
+         panned.panningEnvelope.flags = 3;
+         panned.panningEnvelope.sustainPoint = 1;
+         b.instruments.push_back(panned);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 6, 0, {17, 3, 0, 0, 0}); }},
     {"tremolo leaves a channel at volume 0 silent", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xC, 0x00}); cell(b, 1, 0, {0, 0, 0, 0x7, 0xEC}); cell(b, 2, 0, {0, 0, 0, 0x7, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0xA, 0x0F}); cell(b, 1, 1, {0, 0, 0, 0x7, 0xEC}); }},
