@@ -606,7 +606,15 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             if (!playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote, delayed)) note = 0;
         }
     }
+    // A number naming the instrument sounding beside a tone portamento note
+    // its keymap gives another sample than the one sounding restarts the
+    // envelopes, but a released key stays released (not in OpenMPT modules
+    // before 1.29.00.34, where a tone portamento note acts more as a note).
+    const uint8_t releasedBefore = c.keyOff;
+    const bool keepsRelease = besidePorta && cell.instrument && !s.profile.portaNoteStopsFadeout &&
+                              instrumentFor(s, cell.instrument) == c.instrument && keyedSample(c.instrument, note) != c.sample;
     if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note, defaults, besidePorta, keyOffEffect);
+    if (keepsRelease) c.keyOff = releasedBefore;
     else if ((numberless && s.profile.delayReplaysNote) || replayed) restartEnvelopes(c);
     // Where the profile says so, a delayed note without a number sets the
     // volume and panning of the sample sounding before it (its own on a

@@ -130,6 +130,16 @@ const EffectCase kCases[] = {
          panned.panningEnvelope.sustainPoint = 1;
          b.instruments.push_back(panned);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 6, 0, {17, 3, 0, 0, 0}); }},
+    {"number beside a tone portamento note its keymap gives another sample restarts the envelopes, a released key staying released", [](XmBuild& b) {
+         XmBuildInstrument split = singleSampleInstrument(sawCycle(64, true));
+         split.samples.push_back(squareCycle(64, false));
+         for (int k = 0; k < 51; ++k) split.sampleForNote[k] = 1;
+         split.volumeEnvelope.points = {{0, 20}, {26, 64}};
+         split.volumeEnvelope.flags = 3;
+         split.volumeEnvelope.sustainPoint = 0;
+         b.instruments.push_back(split);
+         cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {65, 3, 0, 0x5, 0x00});
+         cell(b, 0, 1, {C3, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 1, {C4, 3, 0, 0x3, 0x00}); }},
     {"tremolo leaves a channel at volume 0 silent", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xC, 0x00}); cell(b, 1, 0, {0, 0, 0, 0x7, 0xEC}); cell(b, 2, 0, {0, 0, 0, 0x7, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0xA, 0x0F}); cell(b, 1, 1, {0, 0, 0, 0x7, 0xEC}); }},
