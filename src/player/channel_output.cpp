@@ -96,8 +96,10 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
         // A note that fades out to nothing while it sounds stops: an
         // instrument number alone does not bring it back (a retrigger or a
         // new note does). One that a key-off has muted, or that no longer
-        // sounded on the tick before, plays on silently.
-        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !c.out.restart && c.volume > 0 && c.sounded) {
+        // sounded on the tick before, plays on silently, but a fadeout of the
+        // whole range in one step stops a muted one too.
+        const bool audible = c.sounded && (c.volume > 0 || ins.fadeout >= 32768);
+        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !c.out.restart && audible) {
             c.out.stop = 1;
             c.playing = 0;
         }

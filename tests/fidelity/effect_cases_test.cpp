@@ -140,6 +140,12 @@ const EffectCase kCases[] = {
          b.instruments.push_back(split);
          cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {65, 3, 0, 0x5, 0x00});
          cell(b, 0, 1, {C3, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 1, {C4, 3, 0, 0x3, 0x00}); }},
+    {"fadeout of the whole range in one step stops a note a key-off muted: an instrument number alone does not bring it back", [](XmBuild& b) {
+         XmBuildInstrument quick = singleSampleInstrument(sawCycle(64, true));
+         quick.fadeout = 40000;
+         b.instruments.push_back(quick);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0});
+         cell(b, 0, 1, {G4, 1, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 1, {0, 1, 0, 0, 0}); }},
     {"tremolo leaves a channel at volume 0 silent", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xC, 0x00}); cell(b, 1, 0, {0, 0, 0, 0x7, 0xEC}); cell(b, 2, 0, {0, 0, 0, 0x7, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0xA, 0x0F}); cell(b, 1, 1, {0, 0, 0, 0x7, 0xEC}); }},
