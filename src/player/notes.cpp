@@ -291,8 +291,8 @@ void delayedKeyOff(const ReplayState& s, ReplayChannel& c)
 
 // A delayed note outside the range still starts its sample (the keymap's for
 // it, else the one the channel holds) from the beginning, at the channel's
-// last note with that sample's relative note and finetune (slides since are
-// undone); on a channel that has had no note, nothing plays.
+// last note with that sample's relative note and finetune (held to the range;
+// slides since are undone); on a channel that has had no note, nothing plays.
 void restartOutOfRange(ReplayState& s, ReplayChannel& c, int32_t note)
 {
     if (!c.period && !c.note) return;
@@ -320,13 +320,14 @@ bool fadeStopsVoice(const ReplayState& s, const ReplayChannel& c)
 }
 
 // A note that is no portamento target: the sample starts.
-void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell,
+// Returns false for a note outside the range that is ignored.
+bool playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell,
               bool keepFinetune, bool delayed)
 {
     const bool faded = fadeStopsVoice(s, c);
     if (!triggerNote(s, c, note, cell, keepFinetune)) {
         if (delayed) restartOutOfRange(s, c, note);
-        return;
+        return delayed;
     }
     if (faded && !instrument) stopVoice(c);
     // The first note after an instrument named on an empty channel sounds
@@ -352,6 +353,7 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
         c.outVolume = c.volume;
     }
     c.loneNumberPending = 0;
+    return true;
 }
 
 // With a key-off the instrument only sets volume and panning; otherwise (a
@@ -547,6 +549,10 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
         c.autoVibratoPosition = 0;
         c.autoVibratoTicks = 0;
     }
+    // As a note does, a retrigger starts the vibrato's and the tremolo's
+    // waves again (unless their waveform keeps its place).
+    if (!(c.vibratoWaveform & 4)) c.vibratoPosition = 0;
+    if (!(c.tremoloWaveform & 4)) c.tremoloPosition = 0;
     if (fadeStopsVoice(s, c)) return;
     restartVoice(c, 0);
 }
@@ -598,6 +604,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     const bool numberFirst = replayed && instrument;
     if (numberFirst) applyInstrument(s, c, note, nullptr, false, false);
     const XmSample* defaults = nullptr;  // whose volume and panning a number sets, if not the sample sounding's
+    const XmSample* heldSample = c.sample;
     bool besidePorta = false;
     if (note == kXmKeyOff && delayed && s.profile.delayReplaysNote) {
         delayedKeyOff(s, c);
@@ -657,16 +664,18 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             if (!instrument || !silentChannel) c.loneNumberPending = 0;
             // A sample that ran out during the last tick plays again from its
             // start (the one the keymap gives the new note) at the period
-            // reached and slides on; beside a number only where the keymap
-            // gives another sample. Where the profile says so one that ran
-            // out at any time (or a stopped note) starts again, also in the
-            // keymap's sample for the new note.
+            // reached and slides on; beside a number only where that names
+            // the instrument sounding and its keymap gives another sample.
+            // Where the profile says so one that ran out at any time (or a
+            // stopped note) starts again, also in the keymap's sample for the
+            // new note.
             if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing) &&
                 (instrument || !fadeStopsVoice(s, c))) {
                 if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
                 restartVoice(c, 0);
-            } else if (!silentChannel && !c.out.restart && (c.voiceRanOut || (c.fadeRanOut && !numberDue)) &&
-                       c.sample && (!instrument || keyedSample(c.instrument, note) != c.sample)) {
+            } else if (!silentChannel && !c.out.restart && (c.voiceRanOut || (c.fadeRanOut && !numberDue)) && c.sample &&
+                       (!instrument || (keyedSample(c.instrument, note) != c.sample &&
+                                        instrumentFor(s, instrument) == c.instrument))) {
                 if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
                 // So does a note its fadeout stopped during the last tick
                 // (unless a number named before is due): released, it starts
@@ -686,11 +695,28 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             // it on a channel that has sounded none) keeps the channel's
             // finetune and vibrato position.
             const bool portaNote = tonePortaOnRow(cell) && !replayed && !delayed;
-            playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote, delayed);
+            // A number beside a note that is ignored acts as one alone.
+            if (!playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote, delayed)) note = 0;
         }
     }
+    // A number naming the instrument sounding beside a tone portamento note
+    // its keymap gives another sample than the one sounding restarts the
+    // envelopes, but a released key stays released (not in OpenMPT modules
+    // before 1.29.00.34, where a tone portamento note acts more as a note).
+    const uint8_t releasedBefore = c.keyOff;
+    const bool keepsRelease = besidePorta && cell.instrument && !s.profile.portaNoteStopsFadeout &&
+                              instrumentFor(s, cell.instrument) == c.instrument && keyedSample(c.instrument, note) != c.sample;
     if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note, defaults, besidePorta, keyOffEffect, delayed);
+    if (keepsRelease) c.keyOff = releasedBefore;
     else if ((numberless && s.profile.delayReplaysNote) || replayed) restartEnvelopes(c);
+    // Where the profile says so, a delayed note without a number sets the
+    // volume and panning of the sample sounding before it (its own on a
+    // channel that held none), before the volume column's.
+    const XmSample* numberlessDefaults = heldSample ? heldSample : c.sample;
+    if (numberless && s.profile.delayedNoteTakesDefaults && numberlessDefaults) {
+        setChannelVolume(c, numberlessDefaults->volume);
+        setChannelPanning(c, numberlessDefaults->panning);
+    }
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the
     // delayed note, which an instrument number's volume then overrides.) Where

@@ -27,9 +27,10 @@ constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
 // (in the versions with old ModPlug's habits) a note delay without a note
 // plays the last one again.
 constexpr uint32_t kFt2ArpeggioVersion = 0x01180000u;
-// From this version on a tone portamento keeps the sample sounding, and (in
-// the versions with old ModPlug's habits) a retrigger or a note without a
-// number brings back a note its fadeout ran out.
+// From kFt2ArpeggioVersion to before this one a delayed note without a
+// number sets its sample's volume and panning.
+constexpr uint32_t kDelayedNoteVolumeVersion = 0x01280044u;
+// From this version on a tone portamento keeps the sample sounding.
 constexpr uint32_t kPortaSampleVersion = 0x01190000u;
 // From this version on the volume column's vibrato and the effect's both
 // move the vibrato on, as in FT2.
@@ -178,6 +179,8 @@ PlaybackProfile playbackProfileFor(const Song& song)
         olderOpenmpt(version, kTremorResetVersion) && !olderOpenmpt(version, kTremorRunsOnVersion) ? 0 : 1;
     p.portaKeepsSample = olderOpenmpt(version, kPortaSampleVersion) ? 0 : 1;
     p.delayReplaysNote = modplugHabits && version < kFt2ArpeggioVersion ? 0 : 1;
+    p.delayedNoteTakesDefaults =
+        version >= kFt2ArpeggioVersion && olderOpenmpt(version, kDelayedNoteVolumeVersion) ? 1 : 0;
     p.tremorMuteLasts = modplugHabits && version < kTremorResetVersion ? 0 : 1;
     p.firstTickKeyOffEffect = firstTickKeyOff ? 1 : 0;
     p.silentPortaNote = firstTickKeyOff ? 0 : 1;

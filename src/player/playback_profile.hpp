@@ -84,6 +84,8 @@ struct PlaybackProfile {
                                         // delayed key-off plays an instrument with a volume envelope
                                         // again, as in FT2 (not OpenMPT 1.17.02.46 to before 1.18, nor old
                                         // ModPlug: none happens, the key-off releases the key)
+    uint8_t delayedNoteTakesDefaults;   // a delayed note without a number sets its sample's volume and panning
+                                        // as if one stood beside it (OpenMPT 1.18 to before 1.28.00.44)
     uint8_t e90FirstTickOnly;           // E90 retriggers on the row's first tick alone (without a note), as
                                         // in FT2 (not OpenMPT before 1.18: on every later tick, as E91)
     uint8_t delayedNoteIgnoresPorta;    // a delayed note beside the volume column's tone portamento plays as

@@ -105,6 +105,53 @@ const EffectCase kCases[] = {
     {"vibrato", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x4, 0x48}); for (int r = 1; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x4, 0x00});
          cell(b, 8, 0, {0, 0, 0, 0x6, 0x02}); }},
+    {"retrigger starts the vibrato's and the tremolo's waves again, unless their waveform keeps its place", [](XmBuild& b) {
+         cell(b, 0, 0, {C4, 1, 0, 0x4, 0x88}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x93}); cell(b, 3, 0, {0, 0, 0, 0x4, 0x00});
+         cell(b, 5, 0, {0, 0, 0, 0xE, 0x44}); cell(b, 6, 0, {0, 0, 0, 0x4, 0x00}); cell(b, 7, 0, {0, 0, 0, 0x1B, 0x02}); cell(b, 8, 0, {0, 0, 0, 0x4, 0x00});
+         cell(b, 0, 1, {G4, 1, 0, 0x7, 0x8C}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0x02}); cell(b, 3, 1, {0, 0, 0, 0x7, 0x00}); }},
+    {"E9x after a key-off holds the envelopes at their sustain again, the fadeout running on", [](XmBuild& b) {
+         XmBuildInstrument held = singleSampleInstrument(squareCycle(48, false));
+         held.volumeEnvelope.points = {{0, 16}, {4, 64}, {12, 40}, {30, 8}};
+         held.volumeEnvelope.flags = 3;
+         held.volumeEnvelope.sustainPoint = 1;
+         held.fadeout = 300;
+         b.instruments.push_back(held);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xE, 0x93});
+         cell(b, 0, 1, {G4, 3, 0, 0x5, 0x70}); cell(b, 1, 1, {0, 1, 0, 0, 0}); cell(b, 3, 1, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 4, 1, {0, 0, 0, 0xE, 0x91}); cell(b, 7, 1, {E4, 0, 0, 0, 0}); }},
+    {"tone portamento note beside another instrument's number onto a sample that ran out during the last tick starts nothing again", [](XmBuild& b) {
+         XmBuildInstrument split = singleSampleInstrument(noiseSample(1920));
+         XmBuildSample low = sawCycle(4000, true); low.loopType = 0; low.loopLength = 0;
+         split.samples.push_back(low);
+         for (int k = 0; k < 48; ++k) split.sampleForNote[k] = 1;
+         b.instruments.push_back(split);
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {C3, 1, 0, 0x3, 0x1C});
+         cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 2, 1, {C3, 3, 0, 0x3, 0x1C}); }},
+    {"number beside a note out of range acts as one alone: a frozen panning envelope goes back to its start and stays", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(64, true); low.relativeNote = -45;
+         XmBuildInstrument panned = singleSampleInstrument(low);
+         panned.panningEnvelope.points = {{0, 32}, {28, 3}};
+         panned.panningEnvelope.flags = 3;
+         panned.panningEnvelope.sustainPoint = 1;
+         b.instruments.push_back(panned);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 6, 0, {17, 3, 0, 0, 0}); }},
+    {"number beside a tone portamento note its keymap gives another sample restarts the envelopes, a released key staying released", [](XmBuild& b) {
+         XmBuildInstrument split = singleSampleInstrument(sawCycle(64, true));
+         split.samples.push_back(squareCycle(64, false));
+         for (int k = 0; k < 51; ++k) split.sampleForNote[k] = 1;
+         split.volumeEnvelope.points = {{0, 20}, {26, 64}};
+         split.volumeEnvelope.flags = 3;
+         split.volumeEnvelope.sustainPoint = 0;
+         b.instruments.push_back(split);
+         cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {65, 3, 0, 0x5, 0x00});
+         cell(b, 0, 1, {C3, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 1, {C4, 3, 0, 0x3, 0x00}); }},
+    {"fadeout of the whole range in one step stops a note a key-off muted: an instrument number alone does not bring it back", [](XmBuild& b) {
+         XmBuildInstrument quick = singleSampleInstrument(sawCycle(64, true));
+         quick.fadeout = 40000;
+         b.instruments.push_back(quick);
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0});
+         cell(b, 0, 1, {G4, 1, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 1, {0, 1, 0, 0, 0}); }},
     {"tremolo leaves a channel at volume 0 silent", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xC, 0x00}); cell(b, 1, 0, {0, 0, 0, 0x7, 0xEC}); cell(b, 2, 0, {0, 0, 0, 0x7, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0xA, 0x0F}); cell(b, 1, 1, {0, 0, 0, 0x7, 0xEC}); }},
@@ -207,6 +254,10 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.17.02.54";
          cell(b, 0, 0, {C4, 1, 0, 0x1D, 0x01}); cell(b, 3, 0, {0, 0, 0, 0x1D, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0x1D, 0x01}); cell(b, 1, 1, {0, 0, 0, 0x1D, 0x00}); cell(b, 2, 1, {0, 0, 0x30, 0, 0}); }},
+    {"delayed note without a number in an OpenMPT module from 1.18 to before 1.28.00.44 sets the volume and panning of the sample sounding before it", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0xC8, 0xC, 0x10}); cell(b, 2, 0, {E4, 0, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {G4, 1, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 1, {C4, 0, 0, 0xE, 0xD3}); }},
     {"note delay without a note in an OpenMPT module before 1.17.02.46 plays the note again, as in FT2", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.45";
          cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xE, 0xD3}); cell(b, 0, 1, {E4, 1, 0x20, 0, 0});
@@ -715,6 +766,11 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(low));
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x20}); cell(b, 2, 0, {10, 3, 0, 0xE, 0xD2});
          cell(b, 0, 1, {10, 1, 0x30, 0, 0}); cell(b, 2, 1, {10, 3, 0, 0xE, 0xD1}); }},
+    {"delayed note out of range starts its sample at the channel's last note with that sample's relative note, slides undone, at C-0 below the range", [](XmBuild& b) {
+         XmBuildSample low = sawCycle(3000, true); low.loopType = 0; low.loopLength = 0; low.relativeNote = -12;
+         b.instruments.push_back(singleSampleInstrument(low));
+         cell(b, 0, 0, {C4, 1, 0, 0x2, 0x20}); cell(b, 2, 0, {6, 3, 0, 0xE, 0xD2});
+         cell(b, 0, 1, {10, 1, 0, 0, 0}); cell(b, 2, 1, {0, 3, 0, 0xE, 0xD2}); }},
     {"tone portamento note on a channel that has no sample takes no note: a note delay without a note after it plays nothing", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 0, 0xF8, 0, 0}); cell(b, 1, 0, {0, 1, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0xD3});
          cell(b, 4, 0, {E4, 1, 0, 0, 0}); }},
