@@ -319,14 +319,15 @@ bool fadeStopsVoice(const ReplayState& s, const ReplayChannel& c)
     return s.profile.fadedNoteIgnoresNotes && c.fading && c.fadeoutVolume == 0 && !c.playing && !c.loneNumberPending;
 }
 
-// A note that is no portamento target: the sample starts.
-void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell,
+// A note that is no portamento target: the sample starts (false: the note is
+// out of range and ignored).
+bool playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument, const XmCell& cell,
               bool keepFinetune, bool delayed)
 {
     const bool faded = fadeStopsVoice(s, c);
     if (!triggerNote(s, c, note, cell, keepFinetune)) {
         if (delayed) restartOutOfRange(s, c, note);
-        return;
+        return false;
     }
     if (faded && !instrument) stopVoice(c);
     // The first note after an instrument named on an empty channel sounds
@@ -352,6 +353,7 @@ void playNote(ReplayState& s, ReplayChannel& c, int32_t note, int32_t instrument
         c.outVolume = c.volume;
     }
     c.loneNumberPending = 0;
+    return true;
 }
 
 // With a key-off the instrument only sets volume and panning; otherwise (a
@@ -599,6 +601,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     if (numberFirst) applyInstrument(s, c, note, nullptr, false, false);
     const XmSample* defaults = nullptr;  // whose volume and panning a number sets, if not the sample sounding's
     bool besidePorta = false;
+    bool ignored = false;
     if (note == kXmKeyOff && delayed && s.profile.delayReplaysNote) {
         delayedKeyOff(s, c);
     } else if (note == kXmKeyOff) {
@@ -644,9 +647,9 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
                 c.outPeriod = c.period;
                 c.portaDirection = c.portaTarget == c.period ? 1 : 0;
             }
-            // A portamento note, with a number of its own or without (one taken
-            // silently: without), spends what a number named before it left
-            // due: a later note no longer stops the fadeout. Where the profile
+            // A portamento note, with a number of its own or without (also one
+            // taken silently), spends what a number named before it left due: a
+            // later note no longer stops the fadeout. Where the profile
             // says so one without a number presses the key again and stops the
             // fadeout itself, as a note does.
             const bool numberDue = c.loneNumberPending != 0;
@@ -654,7 +657,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
                 c.keyOff = 0;
                 c.fading = 0;
             }
-            if (!instrument || !silentChannel) c.loneNumberPending = 0;
+            c.loneNumberPending = 0;
             // A sample that ran out during the last tick plays again from its
             // start (the one the keymap gives the new note) at the period
             // reached and slides on; beside a number only where the keymap
@@ -686,11 +689,14 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             // it on a channel that has sounded none) keeps the channel's
             // finetune and vibrato position.
             const bool portaNote = tonePortaOnRow(cell) && !replayed && !delayed;
-            playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote, delayed);
+            ignored = !playNote(s, c, note, numberless ? 0 : instrument, cell, portaNote, delayed);
         }
     }
     if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note, defaults, besidePorta, keyOffEffect, delayed);
     else if ((numberless && s.profile.delayReplaysNote) || replayed) restartEnvelopes(c);
+    // Beside a note out of range (which is ignored) the number comes due with
+    // the next note, as one named alone does.
+    if (ignored && instrument) c.loneNumberPending = 1;
     // FT2 runs the volume column's fine slides only on a row's first tick, so
     // next to a note delay they never run. (Its plain slides ran before the
     // delayed note, which an instrument number's volume then overrides.) Where
