@@ -651,9 +651,9 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
                 c.outPeriod = c.period;
                 c.portaDirection = c.portaTarget == c.period ? 1 : 0;
             }
-            // A portamento note, with a number of its own or without (one taken
-            // silently: without), spends what a number named before it left
-            // due: a later note no longer stops the fadeout. Where the profile
+            // A portamento note, with a number of its own or without (also one
+            // taken silently), spends what a number named before it left due: a
+            // later note no longer stops the fadeout. Where the profile
             // says so one without a number presses the key again and stops the
             // fadeout itself, as a note does.
             const bool numberDue = c.loneNumberPending != 0;
@@ -661,7 +661,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
                 c.keyOff = 0;
                 c.fading = 0;
             }
-            if (!instrument || !silentChannel) c.loneNumberPending = 0;
+            c.loneNumberPending = 0;
             // A sample that ran out during the last tick plays again from its
             // start (the one the keymap gives the new note) at the period
             // reached and slides on; beside a number only where that names

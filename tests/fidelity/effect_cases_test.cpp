@@ -958,6 +958,25 @@ const EffectCase kCases[] = {
          cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {G4, 0, 0, 0, 0});
          cell(b, 0, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 1, 1, {E4, 3, 0, 0x3, 0x08}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
          cell(b, 3, 1, {G4, 0, 0, 0, 0}); }},
+    {"note played after a key-off on a channel where no instrument was named plays on silenced by the fadeout never set: a number alone brings it back", [](XmBuild& b) {
+         XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, true));
+         fade.volumeEnvelope.points = {{0, 32}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 4000;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 8;
+         cell(b, 0, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 1, 1, {E4, 3, 0, 0x3, 0x08}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 3, 1, {G4, 0, 0, 0, 0}); cell(b, 4, 1, {0, 1, 0, 0, 0}); }},
+    {"number beside a note out of range comes due with the next note, as one alone: the note after a key-off pauses the fadeout", [](XmBuild& b) {
+         XmBuildSample high = sawCycle(320, true); high.relativeNote = 47;
+         XmBuildInstrument fade = singleSampleInstrument(high);
+         fade.volumeEnvelope.points = {{0, 18}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 2332;
+         b.instruments.push_back(fade);
+         b.patterns[0].rows = 6;
+         cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {94, 3, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 3, 1, {G4, 0, 0, 0, 0}); }},
     {"key-off note in an OpenMPT module before 1.27.00.49 starts no fadeout that was never set either", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.22.07.19";
          b.patterns[0].rows = 8;
