@@ -447,10 +447,10 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             break;
         case kEffectCxx: setChannelVolume(c, p); break;
         case kEffectDxx:
-            // FT2 takes rows past 63 as 0; a row past a shorter pattern's end
-            // starts that pattern at row 0 (the sequencer).
+            // The row is decimal; any row the pattern broken to has, also one
+            // past 63 in a longer pattern, is where it starts, as the reference
+            // plays it (past its end it starts at row 0: the sequencer).
             s.breakRow = (p >> 4) * 10 + (p & 0x0F);
-            if (s.breakRow > 63) s.breakRow = 0;
             s.positionJump = 1;
             s.loopAfterJump = 0;
             break;

@@ -791,6 +791,13 @@ const EffectCase kCases[] = {
          b.patterns[1].rows = 2;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0xD, 0x56});
          xmCell(b, 1, 0, 0) = {E4, 1, 0, 0, 0}; xmCell(b, 1, 1, 1) = {G4, 1, 0, 0xD, 0x30}; }},
+    {"pattern break past row 63 starts a longer pattern at that row", [](XmBuild& b) {
+         b.orders = {0, 1};
+         b.patterns.resize(2);
+         b.patterns[0].rows = 2;
+         b.patterns[1].rows = 76;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0xD, 0x72});
+         xmCell(b, 1, 0, 0) = {E4, 1, 0, 0, 0}; xmCell(b, 1, 72, 0) = {G4, 1, 0, 0, 0}; }},
     {"multi-retrigger on a channel without a speed yet, beside a volume set, counts from a tick late", [](XmBuild& b) {
          XmBuildSample s; s.is16Bit = true;
          // Noise: a retrigger a tick off shows as a wholly different waveform.
