@@ -242,9 +242,11 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
         c.outPeriod = periodPlusSemitones(linear, semitoneAtOrAbove(linear, c.period, finetune), semis, finetune);
     else if (s.profile.ft2Arpeggio) c.outPeriod = periodPlusSemitones(linear, c.period, semis, finetune);
     else if (c.sample && c.note) {
+        // A note below C-0 counts as the one just below it (which sounds at
+        // C-0's period): the semitones count up from there.
         int32_t base = c.note - 1 + c.sample->relativeNote;
-        base = base < 0 ? 0 : (base > 118 ? 118 : base);
-        c.outPeriod = notePeriod(linearPeriods(s), base + semis, finetune);
+        base = base < -1 ? -1 : (base > 118 ? 118 : base);
+        c.outPeriod = notePeriod(linearPeriods(s), base + semis < 0 ? 0 : base + semis, finetune);
     }
 }
 

@@ -72,6 +72,12 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x01}); cell(b, 2, 0, {0, 0, 0, 0x0, 0x37});
          cell(b, 3, 0, {0, 0, 0, 0x0, 0x30}); cell(b, 4, 0, {0, 0, 0, 0x2, 0x02}); cell(b, 5, 0, {0, 0, 0, 0x0, 0x47});
          cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
+    {"arpeggio in an OpenMPT module before 1.18 steps up from the note just below C-0 for any note further down", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         XmBuildSample low = squareCycle(2, false); low.relativeNote = -10;
+         b.instruments.push_back(singleSampleInstrument(low));
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {3, 3, 0, 0x0, 0xC4}); cell(b, 2, 0, {10, 3, 0, 0x0, 0x25}); }},
     {"portamento up and down", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x1, 0x08}); cell(b, 4, 0, {0, 0, 0, 0x1, 0x00});
          cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
