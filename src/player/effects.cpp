@@ -310,8 +310,11 @@ void takeMemories(const ReplayState& s, ReplayChannel& c, const XmCell& cell)
     const uint8_t low = p & 0x0F;
     const bool columnPorta = (cell.volume >> 4) == kVolumeColumnTonePorta;
     switch (cell.effect) {
-        case kEffect1xx: if (p) c.portaUpSpeed = p; break;
-        case kEffect2xx: if (p) c.portaDownSpeed = p; break;
+        case kEffect1xx: case kEffect2xx:
+            if (!p) break;
+            if (cell.effect == kEffect1xx || s.profile.onePortaMemory) c.portaUpSpeed = p;
+            if (cell.effect == kEffect2xx || s.profile.onePortaMemory) c.portaDownSpeed = p;
+            break;
         case kEffect3xx:
             // Beside the volume column's tone portamento (which has set its
             // speed already) the row slides once a tick, by the column's

@@ -81,6 +81,11 @@ const EffectCase kCases[] = {
     {"portamento up and down", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x1, 0x08}); cell(b, 4, 0, {0, 0, 0, 0x1, 0x00});
          cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
+    {"portamento up and down in an OpenMPT module before 1.27.00.49 slide by one speed memory", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0x2, 0x08}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x00});
+         cell(b, 2, 0, {0, 0, 0, 0x1, 0x20}); cell(b, 3, 0, {0, 0, 0, 0x2, 0x00}); }},
     {"portamento down far past the table holds the voice from octave 13 and plays 22 octaves up from octave 20", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0xFF}); cell(b, 1, 0, {0, 0, 0, 0x2, 0xF0}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x00}); }},
     {"key-off note on an instrument without a volume envelope lets the auto-vibrato's sweep run on, a K00 does not", [](XmBuild& b) {
