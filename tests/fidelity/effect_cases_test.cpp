@@ -78,6 +78,11 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(low));
          b.patterns[0].rows = 4;
          cell(b, 0, 0, {3, 3, 0, 0x0, 0xC4}); cell(b, 2, 0, {10, 3, 0, 0x0, 0x25}); }},
+    {"volume column's fine slides and vibrato depth in an OpenMPT 1.17 module set the memory its slides by 0 recall", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0x30, 0, 0}); cell(b, 1, 0, {0, 0, 0xB2, 0, 0}); cell(b, 2, 0, {0, 0, 0x70, 0, 0});
+         cell(b, 3, 0, {0, 0, 0x84, 0, 0}); cell(b, 4, 0, {0, 0, 0x90, 0, 0}); }},
     {"portamento up and down", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x1, 0x08}); cell(b, 4, 0, {0, 0, 0, 0x1, 0x00});
          cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
