@@ -547,6 +547,10 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
         c.autoVibratoPosition = 0;
         c.autoVibratoTicks = 0;
     }
+    // As a note does, any retrigger starts the vibrato and the tremolo over
+    // (unless their waveforms run on).
+    if (!(c.vibratoWaveform & 4)) c.vibratoPosition = 0;
+    if (!(c.tremoloWaveform & 4)) c.tremoloPosition = 0;
     if (fadeStopsVoice(s, c)) return;
     restartVoice(c, 0);
 }

@@ -776,6 +776,12 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(quiet));
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 3, 0, 0x3, 0x10}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {G4, 3, 0xF4, 0, 0}); cell(b, 5, 1, {C4, 0, 0, 0, 0}); }},
+    {"retrigger starts the vibrato and the tremolo over as a note does", [](XmBuild& b) {
+         b.patterns[0].rows = 5;
+         cell(b, 0, 0, {C5, 1, 0xA8, 0, 0}); cell(b, 1, 0, {0, 0, 0xB2, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x92});
+         cell(b, 3, 0, {0, 0, 0xB6, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0, 0x7, 0x58}); cell(b, 1, 1, {0, 0, 0, 0x7, 0x00}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0x02});
+         cell(b, 3, 1, {0, 0, 0, 0x7, 0x00}); }},
     {"E9x retrigger restarts the auto-vibrato", [](XmBuild& b) {
          XmBuildInstrument v = singleSampleInstrument(sawCycle(64, true));
          v.vibratoType = 1; v.vibratoSweep = 13; v.vibratoDepth = 15; v.vibratoRate = 39;
