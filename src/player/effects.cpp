@@ -242,9 +242,11 @@ void arpeggio(ReplayState& s, ReplayChannel& c, uint8_t p, int32_t tick)
         c.outPeriod = periodPlusSemitones(linear, semitoneAtOrAbove(linear, c.period, finetune), semis, finetune);
     else if (s.profile.ft2Arpeggio) c.outPeriod = periodPlusSemitones(linear, c.period, semis, finetune);
     else if (c.sample && c.note) {
+        // A note below C-0 counts as the one just below it (which sounds at
+        // C-0's period): the semitones count up from there.
         int32_t base = c.note - 1 + c.sample->relativeNote;
-        base = base < 0 ? 0 : (base > 118 ? 118 : base);
-        c.outPeriod = notePeriod(linearPeriods(s), base + semis, finetune);
+        base = base < -1 ? -1 : (base > 118 ? 118 : base);
+        c.outPeriod = notePeriod(linearPeriods(s), base + semis < 0 ? 0 : base + semis, finetune);
     }
 }
 
@@ -308,8 +310,11 @@ void takeMemories(const ReplayState& s, ReplayChannel& c, const XmCell& cell)
     const uint8_t low = p & 0x0F;
     const bool columnPorta = (cell.volume >> 4) == kVolumeColumnTonePorta;
     switch (cell.effect) {
-        case kEffect1xx: if (p) c.portaUpSpeed = p; break;
-        case kEffect2xx: if (p) c.portaDownSpeed = p; break;
+        case kEffect1xx: case kEffect2xx:
+            if (!p) break;
+            if (cell.effect == kEffect1xx || s.profile.onePortaMemory) c.portaUpSpeed = p;
+            if (cell.effect == kEffect2xx || s.profile.onePortaMemory) c.portaDownSpeed = p;
+            break;
         case kEffect3xx:
             // Beside the volume column's tone portamento (which has set its
             // speed already) the row slides once a tick, by the column's
@@ -447,10 +452,10 @@ void effectFirstTick(ReplayState& s, ReplayChannel& c, const XmCell& cell)
             break;
         case kEffectCxx: setChannelVolume(c, p); break;
         case kEffectDxx:
-            // FT2 takes rows past 63 as 0; a row past a shorter pattern's end
-            // starts that pattern at row 0 (the sequencer).
+            // The row is decimal; any row the pattern broken to has, also one
+            // past 63 in a longer pattern, is where it starts, as the reference
+            // plays it (past its end it starts at row 0: the sequencer).
             s.breakRow = (p >> 4) * 10 + (p & 0x0F);
-            if (s.breakRow > 63) s.breakRow = 0;
             s.positionJump = 1;
             s.loopAfterJump = 0;
             break;

@@ -22,6 +22,7 @@ constexpr uint32_t kExactTurnVersion = 0x01300054u;
 // in each pattern delay repeat and an instrument without a volume envelope
 // fades out, as in FT2.
 constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
+// From that version on, too, 1xx and 2xx keep a speed each, as in FT2.
 // From this version on arpeggio counts ticks as FT2 does, a tone portamento
 // on a channel that has sounded nothing stays silent, and Rxy plays as in FT2;
 // (in the versions with old ModPlug's habits) a note delay without a note
@@ -158,6 +159,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.clampNoteRange = olderOpenmpt(version, kNoteRangeVersion) ? 1 : 0;
     p.panSustainSurvivesKeyOff = olderOpenmpt(version, kPanSustainVersion) ? 0 : 1;
     p.tremoloRampFollowsVibrato = olderOpenmpt(version, kKeyOffFadeVersion) ? 0 : 1;
+    p.onePortaMemory = olderOpenmpt(version, kKeyOffFadeVersion) ? 1 : 0;
     p.delayRepeatsNote = p.tremoloRampFollowsVibrato;
     p.fadeoutWithoutEnvelope = p.tremoloRampFollowsVibrato;
     p.ft2Arpeggio = olderOpenmpt(version, kFt2ArpeggioVersion) ? 0 : 1;

@@ -116,8 +116,9 @@ struct PlaybackProfile {
                                         // FT2 (not OpenMPT 1.17.02.46 to before 1.17.03.02, old ModPlug)
     uint8_t panSlideStep;               // panning units per step of Pxy and the volume column's slides:
                                         // 1, but 4 where Kxx keys off on the first tick
-    uint8_t volumeColumnSlidesRecall;   // the volume column's slides by 0 slide by the effect column's
-                                        // memory (Axy's, Pxy's) and its panning slides set Pxy's (old
+    uint8_t volumeColumnSlidesRecall;   // the volume column's slides by 0 (fine ones too) slide by its last
+                                        // slide's or vibrato's parameter, or the effect column's memory
+                                        // (Axy's, Pxy's), and its panning slides set Pxy's (old
                                         // ModPlug, OpenMPT 1.17.02.46 to before 1.18.01.00); in FT2 they do
                                         // nothing, but the slide left by 0 lands on hard left
     uint8_t loopRowCarries;             // the next pattern starts at the row a pattern loop last jumped
@@ -144,6 +145,8 @@ struct PlaybackProfile {
                                         // ModPlug); otherwise it is ignored, the column's counting twice
     uint8_t loudGlobalVolumeIgnored;    // Gxx above 64 changes nothing (OpenMPT 1.17.03.02 to before
                                         // 1.24.02.02), where FT2 takes it as 64
+    uint8_t onePortaMemory;             // 1xx and 2xx share one speed memory: a 100 slides up by the last
+                                        // 2xx's speed (OpenMPT before 1.27.00.49, old ModPlug), not its own
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise
     int32_t rampDownFrames;             // ... of a fall, a stopped note's release
     double mixScale;                    // every voice's gain times this (1 but for old ModPlug files)

@@ -7,11 +7,12 @@ void volumeColumnFirstTick(const ReplayState& s, ReplayChannel& c, uint8_t v)
 {
     const uint8_t low = v & 0x0F;
     const uint8_t kind = v >> 4;
-    // Where the profile recalls slides by 0, the slides and the vibrato speed
-    // share one memory of their last parameter.
+    // Where the profile recalls slides by 0, the slides (fine ones too) and
+    // the vibrato's speed and depth share one memory of their last parameter.
     const bool remembered = kind == kVolumeColumnSlideDown || kind == kVolumeColumnSlideUp ||
-                            kind == kVolumeColumnVibratoSpeed || kind == kVolumeColumnPanLeft ||
-                            kind == kVolumeColumnPanRight;
+                            kind == kVolumeColumnFineDown || kind == kVolumeColumnFineUp ||
+                            kind == kVolumeColumnVibratoSpeed || kind == kVolumeColumnVibrato ||
+                            kind == kVolumeColumnPanLeft || kind == kVolumeColumnPanRight;
     const bool recall = s.profile.volumeColumnSlidesRecall != 0;
     if (remembered && low && recall) c.volumeColumnMemory = low;
     // A slide's speed, given or recalled, is the effect column's memory too.
@@ -21,8 +22,8 @@ void volumeColumnFirstTick(const ReplayState& s, ReplayChannel& c, uint8_t v)
         case 0x5:
             if (v <= 0x50) setChannelVolume(c, 64);
             break;
-        case kVolumeColumnFineDown: slideChannelVolume(c, -low); break;
-        case kVolumeColumnFineUp: slideChannelVolume(c, low); break;
+        case kVolumeColumnFineDown: slideChannelVolume(c, -by); break;
+        case kVolumeColumnFineUp: slideChannelVolume(c, by); break;
         // The reference keeps a plain slide's speed as the effect column's
         // volume slide memory too (Axy, 5xy, 6xy with 00 slide by it).
         case kVolumeColumnSlideDown: if (by) c.volumeSlideSpeed = by; break;

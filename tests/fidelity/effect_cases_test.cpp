@@ -72,9 +72,25 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x01}); cell(b, 2, 0, {0, 0, 0, 0x0, 0x37});
          cell(b, 3, 0, {0, 0, 0, 0x0, 0x30}); cell(b, 4, 0, {0, 0, 0, 0x2, 0x02}); cell(b, 5, 0, {0, 0, 0, 0x0, 0x47});
          cell(b, 0, 1, {E4, 1, 0x20, 0, 0}); }},
+    {"arpeggio in an OpenMPT module before 1.18 steps up from the note just below C-0 for any note further down", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         XmBuildSample low = squareCycle(2, false); low.relativeNote = -10;
+         b.instruments.push_back(singleSampleInstrument(low));
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {3, 3, 0, 0x0, 0xC4}); cell(b, 2, 0, {10, 3, 0, 0x0, 0x25}); }},
+    {"volume column's fine slides and vibrato depth in an OpenMPT 1.17 module set the memory its slides by 0 recall", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {C4, 1, 0x30, 0, 0}); cell(b, 1, 0, {0, 0, 0xB2, 0, 0}); cell(b, 2, 0, {0, 0, 0x70, 0, 0});
+         cell(b, 3, 0, {0, 0, 0x84, 0, 0}); cell(b, 4, 0, {0, 0, 0x90, 0, 0}); }},
     {"portamento up and down", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x1, 0x08}); cell(b, 4, 0, {0, 0, 0, 0x1, 0x00});
          cell(b, 8, 0, {0, 0, 0, 0x2, 0x10}); cell(b, 12, 0, {0, 0, 0, 0x2, 0x00}); }},
+    {"portamento up and down in an OpenMPT module before 1.27.00.49 slide by one speed memory", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C4, 1, 0, 0x2, 0x08}); cell(b, 1, 0, {0, 0, 0, 0x1, 0x00});
+         cell(b, 2, 0, {0, 0, 0, 0x1, 0x20}); cell(b, 3, 0, {0, 0, 0, 0x2, 0x00}); }},
     {"portamento down far past the table holds the voice from octave 13 and plays 22 octaves up from octave 20", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0x2, 0xFF}); cell(b, 1, 0, {0, 0, 0, 0x2, 0xF0}); cell(b, 2, 0, {0, 0, 0, 0x2, 0x00}); }},
     {"key-off note on an instrument without a volume envelope lets the auto-vibrato's sweep run on, a K00 does not", [](XmBuild& b) {
@@ -816,6 +832,12 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(quiet));
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 3, 0, 0x3, 0x10}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {G4, 3, 0xF4, 0, 0}); cell(b, 5, 1, {C4, 0, 0, 0, 0}); }},
+    {"retrigger starts the vibrato and the tremolo over as a note does", [](XmBuild& b) {
+         b.patterns[0].rows = 5;
+         cell(b, 0, 0, {C5, 1, 0xA8, 0, 0}); cell(b, 1, 0, {0, 0, 0xB2, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x92});
+         cell(b, 3, 0, {0, 0, 0xB6, 0, 0});
+         cell(b, 0, 1, {C4, 1, 0, 0x7, 0x58}); cell(b, 1, 1, {0, 0, 0, 0x7, 0x00}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0x02});
+         cell(b, 3, 1, {0, 0, 0, 0x7, 0x00}); }},
     {"E9x retrigger restarts the auto-vibrato", [](XmBuild& b) {
          XmBuildInstrument v = singleSampleInstrument(sawCycle(64, true));
          v.vibratoType = 1; v.vibratoSweep = 13; v.vibratoDepth = 15; v.vibratoRate = 39;
@@ -847,6 +869,13 @@ const EffectCase kCases[] = {
          b.patterns[1].rows = 2;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0xD, 0x56});
          xmCell(b, 1, 0, 0) = {E4, 1, 0, 0, 0}; xmCell(b, 1, 1, 1) = {G4, 1, 0, 0xD, 0x30}; }},
+    {"pattern break past row 63 starts a longer pattern at that row", [](XmBuild& b) {
+         b.orders = {0, 1};
+         b.patterns.resize(2);
+         b.patterns[0].rows = 2;
+         b.patterns[1].rows = 76;
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 1, {0, 0, 0, 0xD, 0x72});
+         xmCell(b, 1, 0, 0) = {E4, 1, 0, 0, 0}; xmCell(b, 1, 72, 0) = {G4, 1, 0, 0, 0}; }},
     {"multi-retrigger on a channel without a speed yet, beside a volume set, counts from a tick late", [](XmBuild& b) {
          XmBuildSample s; s.is16Bit = true;
          // Noise: a retrigger a tick off shows as a wholly different waveform.
