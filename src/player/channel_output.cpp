@@ -178,10 +178,12 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     const bool envelopeRuns = ins && ins->volumeEnvelope.enabled && !envelopeEnded;
     const bool holdsUnsetFade = c.fadeoutVolume == 0 && ins && ins->fadeout == 0 && (releasedNow || envelopeRuns);
     const int32_t fade = c.fading && !holdsUnsetFade ? c.fadeoutVolume : 32768;
-    // Silenced so on a channel where no instrument has been named, the note
-    // stops: a number beside a tone portamento does not bring it back, a new
-    // note starts it.
-    if (c.fading && !holdsUnsetFade && c.fadeoutVolume == 0 && !c.instrumentTaken && c.playing && !c.out.restart) {
+    // Silenced so on a channel where no instrument has been named, the
+    // released note stops: a number beside a tone portamento does not bring
+    // it back, a new note starts it. A note that pressed the key again plays
+    // on silently (the fadeout runs on), for such a number to bring back.
+    if (c.fading && !holdsUnsetFade && c.fadeoutVolume == 0 && !c.instrumentTaken && c.playing && !c.out.restart &&
+        c.keyOff) {
         c.out.stop = 1;
         c.playing = 0;
     }
