@@ -648,6 +648,25 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
                 c.outPeriod = c.period;
                 c.portaDirection = c.portaTarget == c.period ? 1 : 0;
             }
+            // Where the number takes the new instrument's sample (not FT2's
+            // habit), one without a sample for the note (or none at all)
+            // plays it as a note that finds no sample: the note sounding ends,
+            // as a sample run out ends (its last level decays).
+            const bool namedEmpty =
+                !s.profile.portaKeepsSample && !keyedSample(instrumentFor(s, c.instrumentNumber), note);
+            if (namedEmpty && !silentChannel) {
+                const XmInstrument* named = instrumentFor(s, c.instrumentNumber);
+                if (cell.instrument) c.emptyInstrumentNote = named != nullptr;
+                if (cell.instrument && named) setChannelVolume(c, 0);
+                c.instrument = named;
+                c.sample = nullptr;
+                c.note = note;
+                if (c.playing && !c.out.restart) {
+                    c.out.seek = 1;
+                    c.out.offset = INT32_MAX;
+                }
+                c.playing = 0;
+            }
             // A portamento note, with a number of its own or without (one taken
             // silently: without), spends what a number named before it left
             // due: a later note no longer stops the fadeout. Where the profile
@@ -665,10 +684,6 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             // gives another sample. Where the profile says so one that ran
             // out at any time (or a stopped note) starts again, also in the
             // keymap's sample for the new note.
-            // Where the number takes the new instrument's sample (not FT2's
-            // habit), one without a sample for the note starts nothing.
-            const bool namedEmpty =
-                !s.profile.portaKeepsSample && !keyedSample(instrumentFor(s, c.instrumentNumber), note);
             if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing) &&
                 (instrument || !fadeStopsVoice(s, c)) && !namedEmpty) {
                 if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);

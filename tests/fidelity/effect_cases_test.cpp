@@ -1245,11 +1245,12 @@ const EffectCase kCases[] = {
          b.trackerName = "OpenMPT 1.26.00.00";
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {E4, 0, 0, 0x3, 0x40}); cell(b, 3, 0, {C3, 0, 0, 0, 0});
          for (int r = 4; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x02}); }},
-    {"tone portamento onto a sample run out in an OpenMPT module from 1.17.02.46 to before 1.17.03.02 starts nothing where the number names an instrument without a sample", [](XmBuild& b) {
+    {"tone portamento in an OpenMPT module before 1.19 where the number names an instrument without a sample plays the note as one that finds none", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
          b.instruments.push_back(singleSampleInstrument(noiseSample(300)));
          b.instruments.push_back(XmBuildInstrument{});
-         cell(b, 0, 0, {48, 3, 0, 0, 0}); cell(b, 2, 0, {22, 4, 0, 0x3, 0x87});
+         cell(b, 0, 0, {48, 1, 0, 0, 0}); cell(b, 2, 0, {22, 4, 0, 0x3, 0x87}); cell(b, 4, 0, {0, 1, 0, 0, 0});
+         cell(b, 5, 0, {C4, 0, 0, 0, 0});
          cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {0, 4, 0, 0, 0}); cell(b, 2, 1, {C4, 0, 0, 0x5, 0x60}); }},
     {"glissando in an OpenMPT module before 1.22.07.19 sounds the semitone at or above the pitch reached", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.20.00.39";
