@@ -370,8 +370,8 @@ void doTonePorta(ReplayState& s, ReplayChannel& c)
     // pitch has reached it, it only lets the period rise to it: a period past
     // it jumps there.
     if (!c.portaTarget || !c.period) return;
-    // Where a note sets the target, the slide always heads for it.
-    if (s.profile.noteSetsPortaTarget) c.portaDirection = 0;
+    // Where a note sets the target, or the profile says so, the slide always heads for it.
+    if (s.profile.noteSetsPortaTarget || !s.profile.portaHoldsSide) c.portaDirection = 0;
     if (c.portaDirection > 0 || c.period < c.portaTarget) {
         c.period += c.portaSpeed;
         if (c.period >= c.portaTarget) c.period = c.portaTarget;

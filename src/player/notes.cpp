@@ -570,8 +570,12 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     // A tone portamento onto a sounding note keeps the instrument sounding
     // for later notes (FT2 keeps the one sounding): a number beside it, or
     // one named alone before it, changes nothing.
+    // A note the sounding sample's relative note puts out of range is no
+    // note: the number names its instrument as one alone does.
+    const bool inRange = !c.sample || s.profile.clampNoteRange ||
+                         (note - 1 + c.sample->relativeNote >= -1 && note - 1 + c.sample->relativeNote <= 118);
     const bool portaOnto = note && note != kXmKeyOff && tonePortaOnRow(cell) && (c.period || c.sample) && !delayed &&
-                           s.profile.portaKeepsSample;
+                           s.profile.portaKeepsSample && inRange;
     if (portaOnto && c.instrument) c.instrumentNumber = static_cast<int32_t>(c.instrument - s.song->instruments) + 1;
     else if (instrument) c.instrumentNumber = instrument;
     // A delayed note restarts the envelopes as if its number stood next to it,
@@ -651,6 +655,25 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
                 c.outPeriod = c.period;
                 c.portaDirection = c.portaTarget == c.period ? 1 : 0;
             }
+            // Where the number takes the new instrument's sample (not FT2's
+            // habit), one without a sample for the note (or none at all)
+            // plays it as a note that finds no sample: the note sounding ends,
+            // as a sample run out ends (its last level decays).
+            const bool namedEmpty =
+                !s.profile.portaKeepsSample && !keyedSample(instrumentFor(s, c.instrumentNumber), note);
+            if (namedEmpty && !silentChannel) {
+                const XmInstrument* named = instrumentFor(s, c.instrumentNumber);
+                if (cell.instrument) c.emptyInstrumentNote = named != nullptr;
+                if (cell.instrument && named) setChannelVolume(c, 0);
+                c.instrument = named;
+                c.sample = nullptr;
+                c.note = note;
+                if (c.playing && !c.out.restart) {
+                    c.out.seek = 1;
+                    c.out.offset = INT32_MAX;
+                }
+                c.playing = 0;
+            }
             // A portamento note, with a number of its own or without (also one
             // taken silently), spends what a number named before it left due: a
             // later note no longer stops the fadeout. Where the profile
@@ -670,7 +693,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             // stopped note) starts again, also in the keymap's sample for the
             // new note.
             if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing) &&
-                (instrument || !fadeStopsVoice(s, c))) {
+                (instrument || !fadeStopsVoice(s, c)) && !namedEmpty) {
                 if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
                 restartVoice(c, 0);
             } else if (!silentChannel && !c.out.restart && (c.voiceRanOut || (c.fadeRanOut && !numberDue)) && c.sample &&

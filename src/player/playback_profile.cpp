@@ -75,6 +75,10 @@ constexpr uint32_t kPortaNoteFadeVersion = 0x01290034u;
 constexpr uint32_t kTwoPortaSpeedsVersion = 0x01200110u;
 // From kTremorRunsOnVersion to before this one Gxx above 64 is ignored.
 constexpr uint32_t kLoudGlobalVolumeVersion = 0x01240202u;
+// From this version on a tone portamento that has reached its target with a
+// rising pitch holds that side, as in FT2 (before it, it heads for the target
+// from either side).
+constexpr uint32_t kPortaSideVersion = 0x01300040u;
 
 bool olderOpenmpt(uint32_t version, uint32_t than) { return version != 0 && version < than; }
 
@@ -200,6 +204,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.loopBeatsBreak = modplugHabits && version < kBreakOverLoopVersion ? 1 : 0;
     p.countedTremor = p.tremorMuteLasts ? 0 : 1;
     p.noteSetsPortaTarget = p.loopBeatsBreak;
+    p.portaHoldsSide = olderOpenmpt(version, kPortaSideVersion) ? 0 : 1;
     p.speedOneSlides = !oldModplug && version >= kSpeedOneSlidesVersion && version < kSpeedOneStillVersion ? 1 : 0;
     p.oneVibrato = olderOpenmpt(version, kTwoVibratosVersion) ? 1 : 0;
     p.speedBesideColumnPorta = olderOpenmpt(version, kTwoPortaSpeedsVersion) ? 1 : 0;

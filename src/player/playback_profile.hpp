@@ -59,6 +59,9 @@ struct PlaybackProfile {
     uint8_t noteSetsPortaTarget;        // a note sets the tone portamento's target to its own period, and the
                                         // portamento slides towards it from either side (old ModPlug, OpenMPT
                                         // 1.17.02.46 to before 1.20.00.69)
+    uint8_t portaHoldsSide;             // once a rising pitch has reached the target, the tone portamento only
+                                        // lets the period rise to it (one past it jumps there), as in FT2 (not
+                                        // OpenMPT before 1.30.00.40: it heads for it from either side)
     uint8_t speedOneSlides;             // at speed 1 pitch slides and tone portamento step on the row's only
                                         // tick (OpenMPT 1.17.00.00 to before 1.20.01.04, not old ModPlug)
     uint8_t portaRestartsEndedNote;     // a tone portamento note onto a sample that has run out starts it

@@ -1337,6 +1337,25 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C5, 1, 0, 0x3, 0x2F}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0x14, 0x03});
          cell(b, 4, 0, {E4, 1, 0, 0x3, 0x2F}); cell(b, 8, 0, {C4, 0, 0, 0, 0}); cell(b, 10, 0, {kKeyOff, 0, 0, 0, 0});
          cell(b, 11, 0, {G4, 1, 0, 0x3, 0x10}); }},
+    {"key-off before a note where only tone portamento notes named an instrument: the note plays on silently, a number beside a portamento brings it back", [](XmBuild& b) {
+         b.instruments.push_back(singleSampleInstrument(noiseSample(4000)));
+         cell(b, 0, 0, {13, 3, 0, 0x3, 0x1B}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {12, 0, 0, 0, 0});
+         cell(b, 3, 0, {13, 3, 0, 0x3, 0x1B}); }},
+    {"number beside a tone portamento note the sounding sample's relative note puts out of range names its instrument for later notes", [](XmBuild& b) {
+         XmBuildSample low = noiseSample(4000); low.relativeNote = -8;
+         b.instruments.push_back(singleSampleInstrument(low));
+         cell(b, 0, 0, {29, 3, 0, 0, 0}); cell(b, 1, 0, {3, 1, 0, 0x5, 0x30}); cell(b, 2, 0, {32, 0, 0, 0, 0}); }},
+    {"tone portamento in an OpenMPT module from 1.20.00.69 to before 1.30.00.40 heads for its target from either side", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.26.00.00";
+         cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 1, 0, {E4, 0, 0, 0x3, 0x40}); cell(b, 3, 0, {C3, 0, 0, 0, 0});
+         for (int r = 4; r < 8; ++r) cell(b, r, 0, {0, 0, 0, 0x3, 0x02}); }},
+    {"tone portamento in an OpenMPT module before 1.19 where the number names an instrument without a sample plays the note as one that finds none", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.instruments.push_back(singleSampleInstrument(noiseSample(300)));
+         b.instruments.push_back(XmBuildInstrument{});
+         cell(b, 0, 0, {48, 1, 0, 0, 0}); cell(b, 2, 0, {22, 4, 0, 0x3, 0x87}); cell(b, 4, 0, {0, 1, 0, 0, 0});
+         cell(b, 5, 0, {C4, 0, 0, 0, 0});
+         cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {0, 4, 0, 0, 0}); cell(b, 2, 1, {C4, 0, 0, 0x5, 0x60}); }},
     {"glissando in an OpenMPT module before 1.22.07.19 sounds the semitone at or above the pitch reached", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.20.00.39";
          b.instruments.push_back(singleSampleInstrument(sawCycle(4, true)));
