@@ -404,11 +404,15 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     if (note == kXmKeyOff) {
         resetTremor(s, c, true);
         c.loneNumberPending = 1;
-        if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote) {
+        // An instrument that fades at rate 0 through a volume envelope holds
+        // the note through the key-off's tick: the fadeout volume, never set,
+        // silences it from the next (updateOutput).
+        const bool holdsTick = c.instrument && c.instrument->volumeEnvelope.enabled && c.instrument->fadeout == 0;
+        if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote && !holdsTick) {
             stopVoice(c);
             c.silencedVoice = 1;
         }
-        else if (!c.instrumentTaken) setChannelVolume(c, 0);
+        else if (!c.instrumentTaken && !(s.profile.keyOffNumberStopsNote && holdsTick)) setChannelVolume(c, 0);
     } else if (!besidePorta) {
         c.instrumentTaken = 1;
     }

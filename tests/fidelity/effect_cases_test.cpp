@@ -1006,6 +1006,13 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 6;
          cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {94, 3, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
          cell(b, 3, 1, {G4, 0, 0, 0, 0}); }},
+    {"number beside a key-off on a channel no number named a note holds it through the tick where the enveloped instrument fades at rate 0", [](XmBuild& b) {
+         XmBuildInstrument held = singleSampleInstrument(squareCycle(64, true));
+         held.volumeEnvelope.points = {{0, 26}};
+         held.volumeEnvelope.flags = 1;
+         b.instruments.push_back(held);
+         b.patterns[0].rows = 6;
+         cell(b, 0, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 3, 0, 0, 0}); }},
     {"key-off note in an OpenMPT module before 1.27.00.49 starts no fadeout that was never set either", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.22.07.19";
          b.patterns[0].rows = 8;
