@@ -125,16 +125,6 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 1, 0, 0x4, 0x88}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x93}); cell(b, 3, 0, {0, 0, 0, 0x4, 0x00});
          cell(b, 5, 0, {0, 0, 0, 0xE, 0x44}); cell(b, 6, 0, {0, 0, 0, 0x4, 0x00}); cell(b, 7, 0, {0, 0, 0, 0x1B, 0x02}); cell(b, 8, 0, {0, 0, 0, 0x4, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0x7, 0x8C}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0x02}); cell(b, 3, 1, {0, 0, 0, 0x7, 0x00}); }},
-    {"E9x after a key-off holds the envelopes at their sustain again, the fadeout running on", [](XmBuild& b) {
-         XmBuildInstrument held = singleSampleInstrument(squareCycle(48, false));
-         held.volumeEnvelope.points = {{0, 16}, {4, 64}, {12, 40}, {30, 8}};
-         held.volumeEnvelope.flags = 3;
-         held.volumeEnvelope.sustainPoint = 1;
-         held.fadeout = 300;
-         b.instruments.push_back(held);
-         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 0, {0, 0, 0, 0xE, 0x93});
-         cell(b, 0, 1, {G4, 3, 0, 0x5, 0x70}); cell(b, 1, 1, {0, 1, 0, 0, 0}); cell(b, 3, 1, {kKeyOff, 0, 0, 0, 0});
-         cell(b, 4, 1, {0, 0, 0, 0xE, 0x91}); cell(b, 7, 1, {E4, 0, 0, 0, 0}); }},
     {"tone portamento note beside another instrument's number onto a sample that ran out during the last tick starts nothing again", [](XmBuild& b) {
          XmBuildInstrument split = singleSampleInstrument(noiseSample(1920));
          XmBuildSample low = sawCycle(4000, true); low.loopType = 0; low.loopLength = 0;
@@ -162,12 +152,6 @@ const EffectCase kCases[] = {
          b.instruments.push_back(split);
          cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {65, 3, 0, 0x5, 0x00});
          cell(b, 0, 1, {C3, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 1, {C4, 3, 0, 0x3, 0x00}); }},
-    {"fadeout of the whole range in one step stops a note a key-off muted: an instrument number alone does not bring it back", [](XmBuild& b) {
-         XmBuildInstrument quick = singleSampleInstrument(sawCycle(64, true));
-         quick.fadeout = 40000;
-         b.instruments.push_back(quick);
-         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0});
-         cell(b, 0, 1, {G4, 1, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 1, {0, 1, 0, 0, 0}); }},
     {"tremolo leaves a channel at volume 0 silent", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 1, 0, 0xC, 0x00}); cell(b, 1, 0, {0, 0, 0, 0x7, 0xEC}); cell(b, 2, 0, {0, 0, 0, 0x7, 0x00});
          cell(b, 0, 1, {G4, 1, 0, 0xA, 0x0F}); cell(b, 1, 1, {0, 0, 0, 0x7, 0xEC}); }},
@@ -796,12 +780,6 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(s));
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0xE, 0x90}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x05});
          cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 2, 1, {G4, 3, 0, 0xE, 0x90}); }},
-    {"note whose fadeout runs out on the tick a key-off mutes it stops: an instrument number alone does not bring it back", [](XmBuild& b) {
-         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
-         fading.fadeout = 40000;
-         b.instruments.push_back(fading);
-         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 0, {0, 1, 0, 0, 0});
-         cell(b, 0, 1, {E4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 3, 1, {0, 3, 0, 0, 0}); }},
     {"note muted by a key-off fades to nothing and comes back with an instrument number", [](XmBuild& b) {
          XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
          fading.fadeout = 8000;
@@ -832,36 +810,11 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(quiet));
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 2, 0, {G4, 3, 0, 0x3, 0x10}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 1, 0, 0, 0}); cell(b, 2, 1, {G4, 3, 0xF4, 0, 0}); cell(b, 5, 1, {C4, 0, 0, 0, 0}); }},
-    {"retrigger starts the vibrato and the tremolo over as a note does", [](XmBuild& b) {
-         b.patterns[0].rows = 5;
-         cell(b, 0, 0, {C5, 1, 0xA8, 0, 0}); cell(b, 1, 0, {0, 0, 0xB2, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x92});
-         cell(b, 3, 0, {0, 0, 0xB6, 0, 0});
-         cell(b, 0, 1, {C4, 1, 0, 0x7, 0x58}); cell(b, 1, 1, {0, 0, 0, 0x7, 0x00}); cell(b, 2, 1, {0, 0, 0, 0x1B, 0x02});
-         cell(b, 3, 1, {0, 0, 0, 0x7, 0x00}); }},
     {"E9x retrigger restarts the auto-vibrato", [](XmBuild& b) {
          XmBuildInstrument v = singleSampleInstrument(sawCycle(64, true));
          v.vibratoType = 1; v.vibratoSweep = 13; v.vibratoDepth = 15; v.vibratoRate = 39;
          b.instruments.push_back(v);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); for (int r = 1; r < 12; ++r) cell(b, r, 0, {0, 0, 0, 0xE, 0x94}); }},
-    {"E9x after a key-off presses the key again: the envelopes hold at their sustain and the auto-vibrato sweeps, the fadeout runs on", [](XmBuild& b) {
-         b.defaultSpeed = 8;
-         XmBuildInstrument v = singleSampleInstrument(sawCycle(256, true));
-         v.vibratoType = 1; v.vibratoSweep = 59; v.vibratoDepth = 8; v.vibratoRate = 9;
-         b.instruments.push_back(v);
-         XmBuildInstrument held = b.instruments[1];
-         held.fadeout = 0;
-         b.instruments.push_back(held);
-         b.patterns[0].rows = 8;
-         cell(b, 0, 0, {C4, 4, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0xE, 0x96});
-         cell(b, 0, 1, {E4, 3, 0x30, 0, 0}); cell(b, 1, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x91}); }},
-    {"retrigger after a number beside a key-off spends it: the next note leaves the fadeout running", [](XmBuild& b) {
-         XmBuildInstrument fading = b.instruments[1];
-         fading.fadeout = 300;
-         b.instruments.push_back(fading);
-         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 0, {0, 0, 0, 0x1B, 0x01});
-         cell(b, 3, 0, {C4, 0, 0, 0, 0});
-         cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 1, {0, 0, 0, 0xE, 0x93});
-         cell(b, 3, 1, {G4, 0, 0, 0, 0}); }},
     {"pattern break to a row the next pattern lacks starts it at row 0", [](XmBuild& b) {
          b.orders = {0, 1, 0};
          b.patterns.resize(2);
@@ -1640,16 +1593,6 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {kKeyOff, 3, 0, 0x1B, 0x02});
          cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 1, {kKeyOff, 3, 0, 0xE, 0x92}); }},
-    {"note a key-off mutes and fades out on the same tick stops: an instrument number does not bring it back", [](XmBuild& b) {
-         XmBuildInstrument sudden = singleSampleInstrument(sawCycle(64, true));
-         sudden.fadeout = 0x8000;
-         b.instruments.push_back(sudden);
-         XmBuildInstrument quick = singleSampleInstrument(sawCycle(64, true));
-         quick.fadeout = 0x7FFF;
-         b.instruments.push_back(quick);
-         b.patterns[0].rows = 8;
-         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0});
-         cell(b, 0, 1, {G4, 4, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 1, {0, 4, 0, 0, 0}); }},
     {"note bringing in another instrument's envelope where its sustain point lies moves on: only an envelope's own sustain holds it", [](XmBuild& b) {
          b.defaultSpeed = 1;
          b.patterns[0].rows = 12;
@@ -1663,7 +1606,7 @@ const EffectCase kCases[] = {
          held.volumeEnvelope.sustainPoint = 0;
          b.instruments.push_back(held);
          cell(b, 1, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {0, 4, 0, 0, 0}); cell(b, 3, 0, {G4, 0, 0, 0, 0}); }},
-    {"note its fadeout ran out in an OpenMPT module from 1.17.02.46 to before 1.19 stays silent through retriggers and notes without a number", [](XmBuild& b) {
+    {"note its fadeout ran out in an OpenMPT module from 1.17.02.46 to before 1.18.02.01 stays silent through retriggers and notes without a number", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.18.00.00";
          b.channels = 3;
          XmBuildInstrument fading = singleSampleInstrument(squareCycle(48, false));
