@@ -10,7 +10,8 @@
 namespace {
 
 // OpenMPT from this version on plays XM modules with FT2's pan law and
-// finetune resolution; the reference keeps the older habits for older files.
+// finetune resolution, and the volume column's vibrato beside a note delay
+// before the note; the reference keeps the older habits for older files.
 constexpr uint32_t kFt2PanningVersion = 0x01220719u;
 // From this version on a linear period slid far down holds or wraps as in
 // other trackers' modules.
@@ -151,6 +152,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.panLaw = ft2 || (version != 0 && !earlyOpenmpt) ? kSquareRootPanLaw : kLinearPanLaw;
     p.periodWrap = olderOpenmpt(version, kPeriodWrapVersion) ? kPlainPeriodWrap : kShiftedPeriodWrap;
     p.fullFinetune = earlyOpenmpt ? 1 : 0;
+    p.delayedColumnVibratoWaits = earlyOpenmpt ? 1 : 0;
     p.glissandoRoundsUp = earlyOpenmpt ? 1 : 0;
     p.loneInstrumentKeepsKeyOff = olderOpenmpt(version, kKeyOffFadeVersion) && !song.songProperties ? 1 : 0;
     p.lateTurn = olderOpenmpt(version, kExactTurnVersion) ? 1 : 0;
