@@ -20,10 +20,9 @@ constexpr uint32_t kPeriodWrapVersion = 0x01220301u;
 constexpr uint32_t kExactTurnVersion = 0x01300054u;
 // From this version on a lone instrument number presses the key again, the
 // tremolo ramp follows the vibrato's position, a delayed note plays again
-// in each pattern delay repeat and an instrument without a volume envelope
-// fades out, as in FT2.
+// in each pattern delay repeat, an instrument without a volume envelope
+// fades out and 1xx and 2xx keep a speed each, as in FT2.
 constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
-// From that version on, too, 1xx and 2xx keep a speed each, as in FT2.
 // From this version on arpeggio counts ticks as FT2 does, a tone portamento
 // on a channel that has sounded nothing stays silent, and Rxy plays as in FT2;
 // (in the versions with old ModPlug's habits) a note delay without a note
