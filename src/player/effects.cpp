@@ -502,7 +502,16 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
     // Where the profile says so, the volume column's vibrato beside the effect's runs once with it.
     const bool twoVibratos = s.profile.oneVibrato && (cell.volume >> 4) == kVolumeColumnVibrato &&
                              (cell.effect == kEffect4xx || cell.effect == kEffect6xx);
-    if (!portaAfterNote && !portaSkipped && !vibratoOverPorta && !twoVibratos) volumeColumnLaterTick(s, c, cell.volume);
+    // The volume column's vibrato on a delayed note's tick runs after the
+    // note, from the position the note starts it at.
+    const bool vibratoAfterNote = delayRow && tick == (p & 0x0F) && (cell.volume >> 4) == kVolumeColumnVibrato;
+    // Before the delayed note it vibrates by the row's depth already, or,
+    // where the profile says so, not at all.
+    const bool vibratoBeforeNote = delayRow && tick < (p & 0x0F) && (cell.volume >> 4) == kVolumeColumnVibrato;
+    if (vibratoBeforeNote && (cell.volume & 0x0F)) c.vibratoDepth = cell.volume & 0x0F;
+    const bool vibratoWaits = vibratoBeforeNote && s.profile.delayedColumnVibratoWaits;
+    if (!portaAfterNote && !portaSkipped && !vibratoOverPorta && !twoVibratos && !vibratoAfterNote && !vibratoWaits)
+        volumeColumnLaterTick(s, c, cell.volume);
     switch (cell.effect) {
         case kEffect0xx: arpeggio(s, c, p, tick); break;
         case kEffect1xx: portaUp(s, c, c.portaUpSpeed << 2); break;
@@ -533,5 +542,5 @@ void effectLaterTick(ReplayState& s, ReplayChannel& c, int32_t tick)
             break;
         default: break;
     }
-    if (portaAfterNote || vibratoOverPorta) volumeColumnLaterTick(s, c, cell.volume);
+    if (portaAfterNote || vibratoOverPorta || vibratoAfterNote) volumeColumnLaterTick(s, c, cell.volume);
 }

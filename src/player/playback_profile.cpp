@@ -10,7 +10,8 @@
 namespace {
 
 // OpenMPT from this version on plays XM modules with FT2's pan law and
-// finetune resolution; the reference keeps the older habits for older files.
+// finetune resolution, and the volume column's vibrato beside a note delay
+// before the note; the reference keeps the older habits for older files.
 constexpr uint32_t kFt2PanningVersion = 0x01220719u;
 // From this version on a linear period slid far down holds or wraps as in
 // other trackers' modules.
@@ -19,10 +20,9 @@ constexpr uint32_t kPeriodWrapVersion = 0x01220301u;
 constexpr uint32_t kExactTurnVersion = 0x01300054u;
 // From this version on a lone instrument number presses the key again, the
 // tremolo ramp follows the vibrato's position, a delayed note plays again
-// in each pattern delay repeat and an instrument without a volume envelope
-// fades out, as in FT2.
+// in each pattern delay repeat, an instrument without a volume envelope
+// fades out and 1xx and 2xx keep a speed each, as in FT2.
 constexpr uint32_t kKeyOffFadeVersion = 0x01270049u;
-// From that version on, too, 1xx and 2xx keep a speed each, as in FT2.
 // From this version on arpeggio counts ticks as FT2 does, a tone portamento
 // on a channel that has sounded nothing stays silent, and Rxy plays as in FT2;
 // (in the versions with old ModPlug's habits) a note delay without a note
@@ -156,6 +156,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.panLaw = ft2 || (version != 0 && !earlyOpenmpt) ? kSquareRootPanLaw : kLinearPanLaw;
     p.periodWrap = olderOpenmpt(version, kPeriodWrapVersion) ? kPlainPeriodWrap : kShiftedPeriodWrap;
     p.fullFinetune = earlyOpenmpt ? 1 : 0;
+    p.delayedColumnVibratoWaits = earlyOpenmpt ? 1 : 0;
     p.glissandoRoundsUp = earlyOpenmpt ? 1 : 0;
     p.loneInstrumentKeepsKeyOff = olderOpenmpt(version, kKeyOffFadeVersion) && !song.songProperties ? 1 : 0;
     p.lateTurn = olderOpenmpt(version, kExactTurnVersion) ? 1 : 0;

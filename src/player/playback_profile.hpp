@@ -148,6 +148,8 @@ struct PlaybackProfile {
                                         // ModPlug); otherwise it is ignored, the column's counting twice
     uint8_t loudGlobalVolumeIgnored;    // Gxx above 64 changes nothing (OpenMPT 1.17.03.02 to before
                                         // 1.24.02.02), where FT2 takes it as 64
+    uint8_t delayedColumnVibratoWaits;  // the volume column's vibrato beside a note delay waits for the note
+                                        // (OpenMPT before 1.22.07.19, old ModPlug); in FT2 it runs before it
     uint8_t onePortaMemory;             // 1xx and 2xx share one speed memory: a 100 slides up by the last
                                         // 2xx's speed (OpenMPT before 1.27.00.49, old ModPlug), not its own
     int32_t rampUpFrames;               // output frames of a set volume's or a new note's rise

@@ -29,8 +29,10 @@ void processRow(ReplayState& s, ReplayChannel& c, const XmCell& cell)
     // reached.
     const bool vibratoEffect = cell.effect == kEffect4xx || cell.effect == kEffect6xx;
     const uint8_t column = cell.volume >> 4;
-    const bool vibrato = vibratoEffect || column == kVolumeColumnVibrato ||
-                         (column == kVolumeColumnVibratoSpeed && s.profile.columnVibratoSpeedVibrates);
+    // Beside a note delay the volume column waits for later ticks: the first
+    // sounds the plain period.
+    const bool vibrato = vibratoEffect || (!delay && column == kVolumeColumnVibrato) ||
+                         (!delay && column == kVolumeColumnVibratoSpeed && s.profile.columnVibratoSpeedVibrates);
     const bool arpeggio = cell.effect == kEffect0xx && cell.parameter != 0;
     if (!vibrato || arpeggio) c.outPeriod = glissandoPeriod(s, c);
     // A vibrato row's first tick sounds the vibrato where it stands, the

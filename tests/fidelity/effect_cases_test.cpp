@@ -297,6 +297,13 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {E4, 0, 0, 0, 0}); }},
     {"note bringing in the instrument named with a key-off", [](XmBuild& b) {
          cell(b, 0, 0, {C4, 2, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 1, 0, 0, 0}); cell(b, 5, 0, {C4, 0, 0, 0, 0}); }},
+    {"volume column's vibrato beside a note delay runs from the second tick by the row's depth, on the note's tick after the note", [](XmBuild& b) {
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {C4, 1, 0xAE, 0, 0}); cell(b, 1, 0, {E4, 1, 0xB9, 0xE, 0xD3}); cell(b, 2, 0, {C5, 1, 0xB9, 0xE, 0xD2}); }},
+    {"volume column's vibrato beside a note delay in an OpenMPT module before 1.22.07.19 waits for the note", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.20.00.39";
+         b.patterns[0].rows = 4;
+         cell(b, 0, 0, {C4, 1, 0xAE, 0, 0}); cell(b, 1, 0, {E4, 1, 0xB9, 0xE, 0xD3}); cell(b, 2, 0, {C5, 1, 0xB9, 0xE, 0xD2}); }},
     {"note cut and key-off count their ticks on through the row's pattern delay repeats", [](XmBuild& b) {
          b.defaultSpeed = 5;
          cell(b, 0, 0, {C4, 1, 0, 0, 0}); cell(b, 0, 1, {G4, 1, 0, 0, 0});
