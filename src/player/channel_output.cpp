@@ -100,7 +100,8 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
     c.keyOffLate = 0;
     const bool wasFading = c.fading != 0;  // a fadeout started at the envelope's end runs from the next tick
     if (ins.volumeEnvelope.enabled) {
-        envelopeVolume = envelopeVolumeLevel(advanceEnvelope(c.volumeEnvelope, ins.volumeEnvelope, released));
+        const int32_t e = advanceEnvelope(c.volumeEnvelope, ins.volumeEnvelope, released, s.profile.releasedEnvelopeLoops);
+        envelopeVolume = envelopeVolumeLevel(e);
         // A released note whose envelope comes to rest at 0 is cut there, not
         // faded over the tick (as libopenmpt plays it). One released but not
         // fading (a key-off where no voice sounded, a lone number that stopped
@@ -135,7 +136,9 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
     c.sounded = int64_t{c.outVolume} * envelopeVolume * c.fadeoutVolume >= (int64_t{64} * 256 * 32768) / 1024 ? 1 : 0;
     // A key-off that only muted the note leaves the panning envelope held too.
     if (ins.panningEnvelope.enabled) {
-        const int32_t e = envelopePanningLevel(advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, released && !c.keyOffMuted));
+        const bool releasedPanning = released && !c.keyOffMuted;
+        const int32_t e = envelopePanningLevel(
+            advanceEnvelope(c.panningEnvelope, ins.panningEnvelope, releasedPanning, s.profile.releasedEnvelopeLoops));
         // FT2's key-off moves a volume envelope resting on its sustain point
         // back a tick, so that it goes on, but not a panning envelope: one that
         // came to rest there with the key held stays for good (an Lxx only

@@ -49,7 +49,7 @@ int32_t envelopeVolumeLevel(int32_t value) { return (value + (1 << 13)) >> 14; }
 
 int32_t envelopePanningLevel(int32_t value) { return (value + (1 << 15)) >> 16; }
 
-int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff)
+int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff, bool releasedLoops)
 {
     const int32_t count = envelope.pointCount;
     if (count <= 0) return 64 * 65536;
@@ -63,7 +63,8 @@ int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool k
         if (moved && envelope.loop && envelope.loopEnd < count && envelope.loopStart <= envelope.loopEnd) {
             const int32_t end = envelope.frame[envelope.loopEnd];
             // A released note whose sustain point is the loop end plays on past it.
-            const bool released = keyOff && envelope.sustain && envelope.sustainPoint == envelope.loopEnd;
+            const bool released =
+                keyOff && envelope.sustain && envelope.sustainPoint == envelope.loopEnd && !releasedLoops;
             if (state.tick == end && !released && !state.set) state.tick = envelope.frame[envelope.loopStart];
         }
         // At its last point the position stops, and the next advance reads that

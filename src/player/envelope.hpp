@@ -35,7 +35,9 @@ void startEnvelope(EnvelopeState& state);
 void setEnvelopeTick(EnvelopeState& state, int32_t tick);
 // Moves on one tick and returns the value there (0..64 in 16.16). An envelope
 // without points returns 64 for volume use; callers test `enabled` first.
-int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff);
+// releasedLoops: a released note loops even where the sustain point is the
+// loop end (old OpenMPT's habit).
+int32_t advanceEnvelope(EnvelopeState& state, const XmEnvelope& envelope, bool keyOff, bool releasedLoops = false);
 // True while the position rests on the sustain point it reached with the key
 // held (one reached with the key released is passed, even if a note presses
 // the key again right there).

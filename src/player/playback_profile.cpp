@@ -67,6 +67,9 @@ constexpr uint32_t kBreakOverLoopVersion = 0x01200069u;
 // From this version to before the next pitch slides step at speed 1 too.
 constexpr uint32_t kSpeedOneSlidesVersion = 0x01170000u;
 constexpr uint32_t kSpeedOneStillVersion = 0x01200104u;
+// From this version on a released note's envelope plays on past a loop end
+// that is its sustain point, as in FT2 (before it, it loops).
+constexpr uint32_t kReleasedLoopVersion = 0x01200077u;
 // From this version on a tone portamento note leaves a fadeout running where
 // an instrument was named before it (before it, it stops it as a note does).
 constexpr uint32_t kPortaNoteFadeVersion = 0x01290034u;
@@ -161,6 +164,7 @@ PlaybackProfile playbackProfileFor(const Song& song)
     p.loneInstrumentKeepsKeyOff = olderOpenmpt(version, kKeyOffFadeVersion) && !song.songProperties ? 1 : 0;
     p.lateTurn = olderOpenmpt(version, kExactTurnVersion) ? 1 : 0;
     p.portaNoteStopsFadeout = olderOpenmpt(version, kPortaNoteFadeVersion) ? 1 : 0;
+    p.releasedEnvelopeLoops = olderOpenmpt(version, kReleasedLoopVersion) ? 1 : 0;
     p.clampNoteRange = olderOpenmpt(version, kNoteRangeVersion) ? 1 : 0;
     p.panSustainSurvivesKeyOff = olderOpenmpt(version, kPanSustainVersion) ? 0 : 1;
     p.tremoloRampFollowsVibrato = olderOpenmpt(version, kKeyOffFadeVersion) ? 0 : 1;

@@ -39,6 +39,8 @@ struct PlaybackProfile {
     uint8_t loneInstrumentKeepsKeyOff;  // a lone instrument number leaves a released key released
                                         // (OpenMPT before 1.27.00.49, no song properties)
     uint8_t lateTurn;                   // ping-pong loops turn a frame late on a long step (OpenMPT before 1.30.00.54)
+    uint8_t releasedEnvelopeLoops;      // a released note's envelope loops even where its sustain point is the
+                                        // loop end (OpenMPT before 1.20.00.77; FT2 plays on past it)
     uint8_t portaNoteStopsFadeout;      // a tone portamento note after an instrument named alone or beside a
                                         // key-off stops the fadeout as a note does (OpenMPT before 1.29.00.34);
                                         // in FT2 it leaves it running, through the next note too

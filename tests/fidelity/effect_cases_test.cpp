@@ -973,6 +973,16 @@ const EffectCase kCases[] = {
          b.instruments.push_back(held);
          b.patterns[0].rows = 6;
          cell(b, 0, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 3, 0, 0, 0}); }},
+    {"released envelope in an OpenMPT module before 1.20.00.77 loops even where its sustain point is the loop end", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         XmBuildInstrument looped = singleSampleInstrument(squareCycle(64, true));
+         looped.volumeEnvelope.points = {{0, 15}, {27, 64}};
+         looped.volumeEnvelope.flags = 7;
+         looped.volumeEnvelope.sustainPoint = 1;
+         looped.volumeEnvelope.loopEnd = 1;
+         b.instruments.push_back(looped);
+         b.patterns[0].rows = 12;
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); }},
     {"key-off note in an OpenMPT module before 1.27.00.49 starts no fadeout that was never set either", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.22.07.19";
          b.patterns[0].rows = 8;
