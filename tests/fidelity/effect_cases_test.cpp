@@ -921,6 +921,32 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 6;
          cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {94, 3, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
          cell(b, 3, 1, {G4, 0, 0, 0, 0}); }},
+    {"key-off on an instrument without a fadeout leaves no fadeout a note paused standing part-way: the note sounds at full volume", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(80, true));
+         fading.volumeEnvelope.points = {{0, 64}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 1616;
+         b.instruments[0] = fading;
+         XmBuildInstrument held = singleSampleInstrument(squareCycle(128, true));
+         held.volumeEnvelope.points = {{0, 27}};
+         held.volumeEnvelope.flags = 1;
+         b.instruments[1] = held;
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C5, 1, 0, 0, 0}); cell(b, 1, 0, {0, 2, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 3, 0, {E4, 0, 0, 0, 0}); cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"key-off on an instrument without a fadeout, setting going a fadeout a note paused after it had run out, holds the note over its tick", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(80, true));
+         fading.volumeEnvelope.points = {{0, 64}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 1616;
+         b.instruments[0] = fading;
+         XmBuildInstrument held = singleSampleInstrument(squareCycle(128, true));
+         held.volumeEnvelope.points = {{0, 27}};
+         held.volumeEnvelope.flags = 1;
+         b.instruments[1] = held;
+         b.patterns[0].rows = 10;
+         cell(b, 0, 0, {C5, 1, 0, 0, 0}); cell(b, 1, 0, {0, 2, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 6, 0, {E4, 0, 0, 0, 0}); cell(b, 7, 0, {kKeyOff, 0, 0, 0, 0}); }},
     {"key-off note in an OpenMPT module before 1.27.00.49 starts no fadeout that was never set either", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.22.07.19";
          b.patterns[0].rows = 8;
