@@ -984,6 +984,19 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fade);
          b.patterns[0].rows = 10;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 8, 0, {0, 3, 0, 0, 0}); }},
+    {"note whose fadeout comes to nothing unheard in an OpenMPT module from 1.17.02.46 to before 1.18.02.01 stops on the tick after: a number alone on that tick brings it back", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultSpeed = 3;
+         b.instruments[0] = singleSampleInstrument(noiseSample(512));
+         XmBuildSample quiet = noiseSample(600);
+         quiet.loopType = 1; quiet.loopStart = 200; quiet.loopLength = 2; quiet.volume = 17;
+         XmBuildInstrument fade = singleSampleInstrument(quiet);
+         fade.volumeEnvelope.points = {{0, 19}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 2963;
+         b.instruments[1] = fade;
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {G4, 2, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 1, 0, 0, 0}); }},
     {"after a note on an empty instrument only a note with a number sounds", [](XmBuild& b) {
          b.instruments.push_back(XmBuildInstrument{});
          b.patterns[0].rows = 8;
