@@ -114,6 +114,8 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
     // reference moves it only on a channel that plays.
     // It stands still too while no voice sounds (the envelopes run on).
     const bool sounding = !noVoiceSounds(c) || c.out.restart;
+    const bool emptiedBefore = c.fadeEmptied != 0;
+    c.fadeEmptied = 0;
     if (wasFading && sounding && !(c.sampleRanOut && !c.out.restart)) {
         const int32_t before = c.fadeoutVolume;
         c.fadeoutVolume -= ins.fadeout;
@@ -121,11 +123,13 @@ int32_t advanceEnvelopes(const ReplayState& s, ReplayChannel& c, const XmInstrum
         // A note that fades out to nothing while it sounds stops: an
         // instrument number alone does not bring it back (a retrigger or a
         // new note does). One that no longer sounded on the tick before (a
-        // key-off muted it) plays on silently, unless the profile stops it too.
+        // key-off muted it) plays on silently, unless the profile stops it too,
+        // on the tick after (an instrument number on that tick saves it).
         // Where the profile says so a retrigger on that tick does not save it.
         const bool retriggered = c.out.restart && !s.profile.fadedNoteIgnoresNotes;
-        if (before > 0 && c.fadeoutVolume == 0 && c.playing && !retriggered &&
-            (c.sounded || s.profile.fadeoutEndStopsNote)) {
+        const bool emptied = before > 0 && c.fadeoutVolume == 0;
+        if (emptied && !c.sounded && s.profile.fadeoutEndStopsNote) c.fadeEmptied = 1;
+        if (c.fadeoutVolume == 0 && c.playing && !retriggered && ((emptied && c.sounded) || emptiedBefore)) {
             c.out.stop = 1;
             c.playing = 0;
             c.fadeRanOut = 1;

@@ -466,13 +466,19 @@ void keyOff(const ReplayState& s, ReplayChannel& c, bool mute)
     // the note for good: an instrument number alone does not bring it back.
     // (Where no instrument was named, updateOutput stops it from the next
     // tick; where the profile holds a fadeout back, holdMutedFadeout decides.)
-    const bool fadeGoes = envelope || s.profile.fadeoutWithoutEnvelope;
+    // An instrument without a fadeout holds the note over the key-off's tick
+    // (updateOutput): silenced from the next, it is not stopped.
+    const bool fadeGoes = (envelope || s.profile.fadeoutWithoutEnvelope) && c.instrument && c.instrument->fadeout > 0;
     if (!wasFading && c.fading && fadeGoes && c.fadeoutVolume == 0 && c.instrumentTaken && c.playing &&
         !c.out.restart)
         stopVoice(c);
     // Without a volume envelope a key-off mutes the note at once.
     if (mute && !envelope) setChannelVolume(c, 0);
     c.keyOffMuted = 0;
+    // An instrument without a fadeout leaves no fadeout standing part-way
+    // (one a note paused, taken over from the instrument before): released,
+    // its note sounds at full volume.
+    if (c.instrument && c.instrument->fadeout == 0 && c.fadeoutVolume > 0) c.fadeoutVolume = 32768;
 }
 
 void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)

@@ -74,6 +74,7 @@ struct ReplayChannel {
     uint8_t keyOffMuted;            // the key-off only muted the note (no volume envelope, no number beside it)
     int32_t fadeoutVolume;          // 0..32768
     uint8_t fadeRanOut;             // the fadeout stopped the note during the last tick
+    uint8_t fadeEmptied;            // the fadeout came to nothing during the last tick on a note no longer sounding
     uint8_t sounded;                // the last tick's volume, envelope and fadeout were audible
     EnvelopeState volumeEnvelope;
     EnvelopeState panningEnvelope;

@@ -889,7 +889,7 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0, 0x14, 0x02}); cell(b, 3, 0, {C4, 1, 0, 0x3, 0x15}); cell(b, 4, 0, {G4, 0, 0, 0, 0});
          cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0}); }},
-    {"portamento note with a number spends one named alone before it (unless taken silently): a note after the next key-off leaves the fadeout running", [](XmBuild& b) {
+    {"portamento note with a number spends one named alone before it, also one taken silently: a note after the next key-off leaves the fadeout running", [](XmBuild& b) {
          XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, false));
          fade.volumeEnvelope.points = {{0, 48}};
          fade.volumeEnvelope.flags = 1;
@@ -898,7 +898,7 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0, 0}); cell(b, 2, 0, {34, 3, 0, 0x3, 0xC6});
          cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {29, 0, 0, 0, 0});
-         // Channel 1: one taken silently spends nothing.
+         // Channel 1: one taken silently on a channel that has sounded nothing.
          XmBuildSample once = sawCycle(200, true); once.loopType = 0; once.loopLength = 0;
          b.instruments.push_back(singleSampleInstrument(once));
          cell(b, 0, 1, {0, 1, 0, 0x14, 0x00}); cell(b, 1, 1, {48, 1, 0, 0x3, 0x2F}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
@@ -983,6 +983,32 @@ const EffectCase kCases[] = {
          b.instruments.push_back(looped);
          b.patterns[0].rows = 12;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"key-off on an instrument without a fadeout leaves no fadeout a note paused standing part-way: the note sounds at full volume", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(80, true));
+         fading.volumeEnvelope.points = {{0, 64}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 1616;
+         b.instruments[0] = fading;
+         XmBuildInstrument held = singleSampleInstrument(squareCycle(128, true));
+         held.volumeEnvelope.points = {{0, 27}};
+         held.volumeEnvelope.flags = 1;
+         b.instruments[1] = held;
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {C5, 1, 0, 0, 0}); cell(b, 1, 0, {0, 2, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 3, 0, {E4, 0, 0, 0, 0}); cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0}); }},
+    {"key-off on an instrument without a fadeout, setting going a fadeout a note paused after it had run out, holds the note over its tick", [](XmBuild& b) {
+         XmBuildInstrument fading = singleSampleInstrument(sawCycle(80, true));
+         fading.volumeEnvelope.points = {{0, 64}};
+         fading.volumeEnvelope.flags = 1;
+         fading.fadeout = 1616;
+         b.instruments[0] = fading;
+         XmBuildInstrument held = singleSampleInstrument(squareCycle(128, true));
+         held.volumeEnvelope.points = {{0, 27}};
+         held.volumeEnvelope.flags = 1;
+         b.instruments[1] = held;
+         b.patterns[0].rows = 10;
+         cell(b, 0, 0, {C5, 1, 0, 0, 0}); cell(b, 1, 0, {0, 2, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0});
+         cell(b, 6, 0, {E4, 0, 0, 0, 0}); cell(b, 7, 0, {kKeyOff, 0, 0, 0, 0}); }},
     {"key-off note in an OpenMPT module before 1.27.00.49 starts no fadeout that was never set either", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.22.07.19";
          b.patterns[0].rows = 8;
@@ -1020,6 +1046,19 @@ const EffectCase kCases[] = {
          b.instruments.push_back(fade);
          b.patterns[0].rows = 10;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 8, 0, {0, 3, 0, 0, 0}); }},
+    {"note whose fadeout comes to nothing unheard in an OpenMPT module from 1.17.02.46 to before 1.18.02.01 stops on the tick after: a number alone on that tick brings it back", [](XmBuild& b) {
+         b.trackerName = "OpenMPT 1.17.02.54";
+         b.defaultSpeed = 3;
+         b.instruments[0] = singleSampleInstrument(noiseSample(512));
+         XmBuildSample quiet = noiseSample(600);
+         quiet.loopType = 1; quiet.loopStart = 200; quiet.loopLength = 2; quiet.volume = 17;
+         XmBuildInstrument fade = singleSampleInstrument(quiet);
+         fade.volumeEnvelope.points = {{0, 19}};
+         fade.volumeEnvelope.flags = 1;
+         fade.fadeout = 2963;
+         b.instruments[1] = fade;
+         b.patterns[0].rows = 8;
+         cell(b, 0, 0, {G4, 2, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 1, 0, 0, 0}); }},
     {"after a note on an empty instrument only a note with a number sounds", [](XmBuild& b) {
          b.instruments.push_back(XmBuildInstrument{});
          b.patterns[0].rows = 8;
