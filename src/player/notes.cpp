@@ -399,10 +399,11 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     // does. On a channel where only numbers beside key-offs have named an
     // instrument, it brings no volume back: the key-off silences the note
     // until the next one starts (or, where the profile says so, mutes it).
+    // One released at volume 0 plays on silently, as a key-off alone leaves it.
     if (note == kXmKeyOff) {
         resetTremor(s, c, true);
         c.loneNumberPending = 1;
-        if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote) {
+        if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote && c.releasedAudible) {
             stopVoice(c);
             c.silencedVoice = 1;
         }
@@ -449,6 +450,7 @@ void keyOff(const ReplayState& s, ReplayChannel& c, bool mute)
     const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
     // Only a key still held lets go a tick late; a second key-off changes nothing.
     if (!c.keyOff) c.keyOffLate = 1;
+    if (!c.keyOff) c.releasedAudible = c.volume > 0 ? 1 : 0;
     c.sweepPastKeyOff = 0;
     c.keyOff = 1;
     // On a channel that holds no sample yet nothing starts to fade; where no
