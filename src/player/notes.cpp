@@ -683,15 +683,17 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             // A sample that ran out during the last tick plays again from its
             // start (the one the keymap gives the new note) at the period
             // reached and slides on; beside a number only where the keymap
-            // gives another sample. Where the profile says so one that ran
-            // out at any time (or a stopped note) starts again, also in the
-            // keymap's sample for the new note.
+            // gives another sample (and the number names the sounding
+            // instrument: one naming another starts nothing). Where the
+            // profile says so one that ran out at any time (or a stopped
+            // note) starts again, also in the keymap's sample for the new note.
             if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing) &&
                 (instrument || !fadeStopsVoice(s, c)) && !namedEmpty) {
                 if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
                 restartVoice(c, 0);
             } else if (!silentChannel && !c.out.restart && (c.voiceRanOut || (c.fadeRanOut && !numberDue)) &&
-                       c.sample && (!instrument || keyedSample(c.instrument, note) != c.sample)) {
+                       c.sample && (!instrument || (keyedSample(c.instrument, note) != c.sample &&
+                                                    instrumentFor(s, instrument) == c.instrument))) {
                 if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
                 // So does a note its fadeout stopped during the last tick
                 // (unless a number named before is due): released, it starts
