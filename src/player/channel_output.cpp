@@ -185,12 +185,13 @@ void updateOutput(ReplayState& s, ReplayChannel& c)
     const bool envelopeRuns = ins && ins->volumeEnvelope.enabled && !envelopeEnded;
     const bool holdsUnsetFade = c.fadeoutVolume == 0 && ins && ins->fadeout == 0 && (releasedNow || envelopeRuns);
     const int32_t fade = c.fading && !holdsUnsetFade ? c.fadeoutVolume : 32768;
-    // Silenced so on a channel where no instrument has been named, a released
-    // note stops: a number beside a tone portamento does not bring it back, a
-    // new note starts it. A note played since (its key pressed) plays on
-    // silenced by the fadeout, until a number alone sets the fadeout again.
+    // Silenced so on a channel where no instrument has been named, the
+    // released note stops: a number beside a tone portamento does not bring
+    // it back, a new note starts it. A note that pressed the key again, or
+    // one released at volume 0, plays on silently (the fadeout runs on), for
+    // such a number to bring back.
     if (c.fading && !holdsUnsetFade && c.fadeoutVolume == 0 && !c.instrumentTaken && c.playing && !c.out.restart &&
-        c.keyOff) {
+        c.keyOff && c.releasedAudible) {
         c.out.stop = 1;
         c.playing = 0;
     }

@@ -401,6 +401,7 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
     // does. On a channel where only numbers beside key-offs have named an
     // instrument, it brings no volume back: the key-off silences the note
     // until the next one starts (or, where the profile says so, mutes it).
+    // One released at volume 0 plays on silently, as a key-off alone leaves it.
     if (note == kXmKeyOff) {
         resetTremor(s, c, true);
         c.loneNumberPending = 1;
@@ -408,7 +409,7 @@ void applyInstrument(ReplayState& s, ReplayChannel& c, int32_t note, const XmSam
         // the note through the key-off's tick: the fadeout volume, never set,
         // silences it from the next (updateOutput).
         const bool holdsTick = c.instrument && c.instrument->volumeEnvelope.enabled && c.instrument->fadeout == 0;
-        if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote && !holdsTick) {
+        if (!c.instrumentTaken && s.profile.keyOffNumberStopsNote && !holdsTick && c.releasedAudible) {
             stopVoice(c);
             c.silencedVoice = 1;
         }
@@ -455,6 +456,7 @@ void keyOff(const ReplayState& s, ReplayChannel& c, bool mute)
     const bool envelope = c.instrument && c.instrument->volumeEnvelope.enabled;
     // Only a key still held lets go a tick late; a second key-off changes nothing.
     if (!c.keyOff) c.keyOffLate = 1;
+    if (!c.keyOff) c.releasedAudible = c.volume > 0 ? 1 : 0;
     c.sweepPastKeyOff = 0;
     c.keyOff = 1;
     // On a channel that holds no sample yet nothing starts to fade; where no
@@ -697,11 +699,11 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
             c.loneNumberPending = 0;
             // A sample that ran out during the last tick plays again from its
             // start (the one the keymap gives the new note) at the period
-            // reached and slides on; beside a number only where that names
-            // the instrument sounding and its keymap gives another sample.
-            // Where the profile says so one that ran out at any time (or a
-            // stopped note) starts again, also in the keymap's sample for the
-            // new note.
+            // reached and slides on; beside a number only where the keymap
+            // gives another sample (and the number names the sounding
+            // instrument: one naming another starts nothing). Where the
+            // profile says so one that ran out at any time (or a stopped
+            // note) starts again, also in the keymap's sample for the new note.
             if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing) &&
                 (instrument || !fadeStopsVoice(s, c)) && !namedEmpty) {
                 if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);

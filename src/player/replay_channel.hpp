@@ -72,6 +72,7 @@ struct ReplayChannel {
     uint8_t keyOffLate;             // the key was released on this tick (envelopes still hold)
     uint8_t sweepPastKeyOff;        // the auto-vibrato's sweep runs on though the key is released
     uint8_t keyOffMuted;            // the key-off only muted the note (no volume envelope, no number beside it)
+    uint8_t releasedAudible;        // the key was released at a volume above 0
     int32_t fadeoutVolume;          // 0..32768
     uint8_t fadeRanOut;             // the fadeout stopped the note during the last tick
     uint8_t fadeEmptied;            // the fadeout came to nothing during the last tick on a note no longer sounding

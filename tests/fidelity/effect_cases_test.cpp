@@ -1357,6 +1357,23 @@ const EffectCase kCases[] = {
          b.instruments.push_back(singleSampleInstrument(noiseSample(4000)));
          cell(b, 0, 0, {13, 3, 0, 0x3, 0x1B}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {12, 0, 0, 0, 0});
          cell(b, 3, 0, {13, 3, 0, 0x3, 0x1B}); }},
+    {"key-off at volume 0 where only tone portamento notes named an instrument leaves the note playing silently: a number beside a portamento brings it back", [](XmBuild& b) {
+         for (int ch = 0; ch < 2; ++ch) {
+             cell(b, 0, ch, {G4, 1, 0, 0x3, 0x3E}); cell(b, 1, ch, {C3, 0, 0, 0, 0}); cell(b, 2, ch, {0, 0, 0x10, 0, 0});
+             cell(b, 3, ch, {kKeyOff, static_cast<uint8_t>(ch), 0, 0, 0}); cell(b, 5, ch, {G4, 1, 0, 0x3, 0x3E});
+         } }},
+    {"tone portamento onto a note its fadeout stopped during the last tick starts nothing beside a number naming another instrument", [](XmBuild& b) {
+         b.defaultSpeed = 12;
+         b.patterns[0].rows = 4;
+         XmBuildInstrument split;
+         split.samples = {noiseSample(4000), sawCycle(64, true)};
+         for (int n = 0; n < 96; ++n) split.sampleForNote[n] = n < G4 - 1 ? 1 : 0;
+         split.volumeEnvelope.points = {{0, 64}};
+         split.volumeEnvelope.flags = 1;
+         split.fadeout = 2918;
+         b.instruments.push_back(split);
+         b.instruments.push_back(singleSampleInstrument(noiseSample(4000)));
+         cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {C5, 4, 0, 0x3, 0x17}); }},
     {"number beside a tone portamento note the sounding sample's relative note puts out of range names its instrument for later notes", [](XmBuild& b) {
          XmBuildSample low = noiseSample(4000); low.relativeNote = -8;
          b.instruments.push_back(singleSampleInstrument(low));
