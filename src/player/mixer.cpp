@@ -679,6 +679,25 @@ void placePastLoopEnd(MixVoice& v)
     const int64_t unrolled = i + 1 < ls + 2 * len ? i + 1 : le + 1;
     v.position = (static_cast<uint64_t>(unrolled) << 32) | fraction;
 }
+
+// The voice reads this sample from now on: its data and its loop (a loop of
+// no length is none).
+void takeSample(MixVoice& voice, const XmSample& sample)
+{
+    voice.data = sample.data;
+    voice.length = sample.length;
+    voice.loopType = sample.loopLength > 0 ? sample.loopType : static_cast<uint8_t>(kXmNoLoop);
+    voice.loopStart = sample.loopStart;
+    voice.loopLength = sample.loopLength;
+}
+
+// Where the voice's sample stops being read straight on: its loop's end, or
+// the sample's end without a loop.
+int32_t playEnd(const MixVoice& voice)
+{
+    return voice.loopType != kXmNoLoop ? voice.loopStart + voice.loopLength : voice.length;
+}
+
 }  // namespace
 
 void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
@@ -690,11 +709,7 @@ void startVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
     voice.tailLeft = tailLeft;
     voice.tailRight = tailRight;
     if (!sample.data || sample.length <= 0) return;
-    voice.data = sample.data;
-    voice.length = sample.length;
-    voice.loopType = sample.loopLength > 0 ? sample.loopType : static_cast<uint8_t>(kXmNoLoop);
-    voice.loopStart = sample.loopStart;
-    voice.loopLength = sample.loopLength;
+    takeSample(voice, sample);
     voice.position = static_cast<uint64_t>(offset < 0 ? 0 : offset) << 32;
     placePastLoopEnd(voice);
     voice.mirroredStart = afterWrap && voice.loopType == kXmPingPongLoop;
@@ -749,15 +764,11 @@ void swapVoiceSample(MixVoice& voice, const XmSample& sample)
             fraction = at & 0xFFFFFFFFu;
         }
     }
-    voice.data = sample.data;
-    voice.length = sample.length;
-    voice.loopType = sample.loopLength > 0 ? sample.loopType : static_cast<uint8_t>(kXmNoLoop);
-    voice.loopStart = sample.loopStart;
-    voice.loopLength = sample.loopLength;
+    takeSample(voice, sample);
     // Past the new sample's loop end the voice goes on from the loop start;
     // past an unlooped end it starts again. Either way it keeps the fraction
     // of a frame it had reached.
-    const int64_t end = voice.loopType != kXmNoLoop ? voice.loopStart + voice.loopLength : voice.length;
+    const int64_t end = playEnd(voice);
     if (frame >= end) frame = voice.loopType != kXmNoLoop ? voice.loopStart : 0;
     voice.position = (static_cast<uint64_t>(frame) << 32) | fraction;
 }
@@ -765,18 +776,14 @@ void swapVoiceSample(MixVoice& voice, const XmSample& sample)
 void resumeVoice(MixVoice& voice, const XmSample& sample, int32_t offset)
 {
     if (voice.data || voice.releasing || !sample.data || sample.length <= 0) return;
-    voice.data = sample.data;
-    voice.length = sample.length;
-    voice.loopType = sample.loopLength > 0 ? sample.loopType : static_cast<uint8_t>(kXmNoLoop);
-    voice.loopStart = sample.loopStart;
-    voice.loopLength = sample.loopLength;
+    takeSample(voice, sample);
     voice.position = static_cast<uint64_t>(offset < 0 ? 0 : offset) << 32;
 }
 
 void seekVoice(MixVoice& voice, int32_t offset)
 {
     if (!voice.data || offset < 0) return;
-    const int32_t end = voice.loopType != kXmNoLoop ? voice.loopStart + voice.loopLength : voice.length;
+    const int32_t end = playEnd(voice);
     if (offset >= end) {
         endVoice(voice);
         return;

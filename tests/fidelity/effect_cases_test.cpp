@@ -59,6 +59,17 @@ XmBuildSample noiseSample(int frames)
     return s;
 }
 
+// An instrument whose volume envelope stands at one level, so that a key-off
+// releases it into its fadeout (0: none).
+XmBuildInstrument envelopedInstrument(const XmBuildSample& sample, uint8_t level, uint16_t fadeout)
+{
+    XmBuildInstrument instrument = singleSampleInstrument(sample);
+    instrument.volumeEnvelope.points = {{0, level}};
+    instrument.volumeEnvelope.flags = 1;
+    instrument.fadeout = fadeout;
+    return instrument;
+}
+
 constexpr uint8_t C4 = 49, E4 = 53, G4 = 56, C5 = 61, C3 = 37, kKeyOff = 97;
 
 const EffectCase kCases[] = {
@@ -623,17 +634,12 @@ const EffectCase kCases[] = {
          b.instruments.push_back(two);
          cell(b, 0, 0, {0, 3, 0, 0, 0}); cell(b, 1, 0, {29, 0, 0, 0, 0}); cell(b, 2, 1, {0, 3, 0, 0, 0}); cell(b, 4, 1, {13, 0, 0, 0, 0}); }},
     {"auto-vibrato sweep halted by a key-off", [](XmBuild& b) {
-         XmBuildInstrument v = singleSampleInstrument(sawCycle(64, true));
-         v.volumeEnvelope.points = {{0, 48}};
-         v.volumeEnvelope.flags = 1;
+         XmBuildInstrument v = envelopedInstrument(sawCycle(64, true), 48, 0);
          v.vibratoType = 1; v.vibratoSweep = 60; v.vibratoDepth = 12; v.vibratoRate = 12;
          b.instruments.push_back(v);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); }},
     {"note faded out for good stays silent through an instrument number", [](XmBuild& b) {
-         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
-         fading.volumeEnvelope.points = {{0, 40}};
-         fading.volumeEnvelope.flags = 1;
-         fading.fadeout = 1003;
+         XmBuildInstrument fading = envelopedInstrument(sawCycle(64, true), 40, 1003);
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 7, 0, {0, 3, 0, 0, 0});
          cell(b, 11, 0, {0, 3, 0, 0xE, 0x90}); }},
@@ -657,10 +663,7 @@ const EffectCase kCases[] = {
     {"note after the sounding instrument named alone pauses its fadeout", [](XmBuild& b) {
          b.defaultSpeed = 2;
          b.patterns[0].rows = 24;
-         XmBuildInstrument fading = singleSampleInstrument(sawCycle(64, true));
-         fading.volumeEnvelope.points = {{0, 40}};
-         fading.volumeEnvelope.flags = 1;
-         fading.fadeout = 1062;
+         XmBuildInstrument fading = envelopedInstrument(sawCycle(64, true), 40, 1062);
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); cell(b, 8, 0, {kKeyOff, 0, 0, 0, 0});
          cell(b, 13, 0, {E4, 0, 0, 0, 0}); cell(b, 17, 0, {kKeyOff, 0, 0, 0, 0}); }},
@@ -741,10 +744,7 @@ const EffectCase kCases[] = {
          cell(b, 3, 1, {E4, 0, 0, 0, 0}); }},
     {"fadeout stands still once the sample has played to its end: a retrigger sounds at the level it had reached", [](XmBuild& b) {
          XmBuildSample s = sawCycle(4000, true); s.loopType = 0; s.loopLength = 0;
-         XmBuildInstrument fading = singleSampleInstrument(s);
-         fading.volumeEnvelope.points = {{0, 36}};
-         fading.volumeEnvelope.flags = 1;
-         fading.fadeout = 1000;
+         XmBuildInstrument fading = envelopedInstrument(s, 36, 1000);
          b.instruments.push_back(fading);
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 0, 0, 0x1B, 0x00}); }},
     {"note delay without a delay beside a pattern delay plays its note once, a delayed one again in each repeat", [](XmBuild& b) {
@@ -881,19 +881,13 @@ const EffectCase kCases[] = {
          cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0});
          cell(b, 0, 1, {C4, 2, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 2, 0, 0, 0}); cell(b, 3, 1, {E4, 0, 0, 0, 0}); }},
     {"number beside a tone portamento onto a note its fadeout stopped leaves the fadeout run out: a key-off silences the next note at once", [](XmBuild& b) {
-         XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, false));
-         fade.volumeEnvelope.points = {{0, 64}};
-         fade.volumeEnvelope.flags = 1;
-         fade.fadeout = 3256;
+         XmBuildInstrument fade = envelopedInstrument(squareCycle(64, false), 64, 3256);
          b.instruments.push_back(fade);
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0, 0x14, 0x02}); cell(b, 3, 0, {C4, 1, 0, 0x3, 0x15}); cell(b, 4, 0, {G4, 0, 0, 0, 0});
          cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0}); }},
     {"portamento note with a number spends one named alone before it, also one taken silently: a note after the next key-off leaves the fadeout running", [](XmBuild& b) {
-         XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, false));
-         fade.volumeEnvelope.points = {{0, 48}};
-         fade.volumeEnvelope.flags = 1;
-         fade.fadeout = 2444;
+         XmBuildInstrument fade = envelopedInstrument(squareCycle(64, false), 48, 2444);
          b.instruments.push_back(fade);
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C3, 3, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0, 0}); cell(b, 2, 0, {34, 3, 0, 0x3, 0xC6});
@@ -937,10 +931,7 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 6;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0}); }},
     {"number beside a tone portamento note spends one named alone before: the next note leaves the fadeout running", [](XmBuild& b) {
-         XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, true));
-         fade.volumeEnvelope.points = {{0, 32}};
-         fade.volumeEnvelope.flags = 1;
-         fade.fadeout = 4000;
+         XmBuildInstrument fade = envelopedInstrument(squareCycle(64, true), 32, 4000);
          b.instruments.push_back(fade);
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 3, 0, 0, 0}); cell(b, 2, 0, {E4, 3, 0, 0x3, 0x08});
@@ -948,28 +939,20 @@ const EffectCase kCases[] = {
          cell(b, 0, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 1, 1, {E4, 3, 0, 0x3, 0x08}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
          cell(b, 3, 1, {G4, 0, 0, 0, 0}); }},
     {"note played after a key-off on a channel where no instrument was named plays on silenced by the fadeout never set: a number alone brings it back", [](XmBuild& b) {
-         XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, true));
-         fade.volumeEnvelope.points = {{0, 32}};
-         fade.volumeEnvelope.flags = 1;
-         fade.fadeout = 4000;
+         XmBuildInstrument fade = envelopedInstrument(squareCycle(64, true), 32, 4000);
          b.instruments.push_back(fade);
          b.patterns[0].rows = 8;
          cell(b, 0, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 1, 1, {E4, 3, 0, 0x3, 0x08}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
          cell(b, 3, 1, {G4, 0, 0, 0, 0}); cell(b, 4, 1, {0, 1, 0, 0, 0}); }},
     {"number beside a note out of range comes due with the next note, as one alone: the note after a key-off pauses the fadeout", [](XmBuild& b) {
          XmBuildSample high = sawCycle(320, true); high.relativeNote = 47;
-         XmBuildInstrument fade = singleSampleInstrument(high);
-         fade.volumeEnvelope.points = {{0, 18}};
-         fade.volumeEnvelope.flags = 1;
-         fade.fadeout = 2332;
+         XmBuildInstrument fade = envelopedInstrument(high, 18, 2332);
          b.instruments.push_back(fade);
          b.patterns[0].rows = 6;
          cell(b, 0, 1, {G4, 3, 0, 0, 0}); cell(b, 1, 1, {94, 3, 0, 0, 0}); cell(b, 2, 1, {kKeyOff, 0, 0, 0, 0});
          cell(b, 3, 1, {G4, 0, 0, 0, 0}); }},
     {"number beside a key-off on a channel no number named a note holds it through the tick where the enveloped instrument fades at rate 0", [](XmBuild& b) {
-         XmBuildInstrument held = singleSampleInstrument(squareCycle(64, true));
-         held.volumeEnvelope.points = {{0, 26}};
-         held.volumeEnvelope.flags = 1;
+         XmBuildInstrument held = envelopedInstrument(squareCycle(64, true), 26, 0);
          b.instruments.push_back(held);
          b.patterns[0].rows = 6;
          cell(b, 0, 0, {kKeyOff, 3, 0, 0, 0}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 3, 0, 0, 0}); }},
@@ -984,27 +967,17 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 12;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); }},
     {"key-off on an instrument without a fadeout leaves no fadeout a note paused standing part-way: the note sounds at full volume", [](XmBuild& b) {
-         XmBuildInstrument fading = singleSampleInstrument(sawCycle(80, true));
-         fading.volumeEnvelope.points = {{0, 64}};
-         fading.volumeEnvelope.flags = 1;
-         fading.fadeout = 1616;
+         XmBuildInstrument fading = envelopedInstrument(sawCycle(80, true), 64, 1616);
          b.instruments[0] = fading;
-         XmBuildInstrument held = singleSampleInstrument(squareCycle(128, true));
-         held.volumeEnvelope.points = {{0, 27}};
-         held.volumeEnvelope.flags = 1;
+         XmBuildInstrument held = envelopedInstrument(squareCycle(128, true), 27, 0);
          b.instruments[1] = held;
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C5, 1, 0, 0, 0}); cell(b, 1, 0, {0, 2, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0});
          cell(b, 3, 0, {E4, 0, 0, 0, 0}); cell(b, 5, 0, {kKeyOff, 0, 0, 0, 0}); }},
     {"key-off on an instrument without a fadeout, setting going a fadeout a note paused after it had run out, holds the note over its tick", [](XmBuild& b) {
-         XmBuildInstrument fading = singleSampleInstrument(sawCycle(80, true));
-         fading.volumeEnvelope.points = {{0, 64}};
-         fading.volumeEnvelope.flags = 1;
-         fading.fadeout = 1616;
+         XmBuildInstrument fading = envelopedInstrument(sawCycle(80, true), 64, 1616);
          b.instruments[0] = fading;
-         XmBuildInstrument held = singleSampleInstrument(squareCycle(128, true));
-         held.volumeEnvelope.points = {{0, 27}};
-         held.volumeEnvelope.flags = 1;
+         XmBuildInstrument held = envelopedInstrument(squareCycle(128, true), 27, 0);
          b.instruments[1] = held;
          b.patterns[0].rows = 10;
          cell(b, 0, 0, {C5, 1, 0, 0, 0}); cell(b, 1, 0, {0, 2, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0});
@@ -1029,20 +1002,14 @@ const EffectCase kCases[] = {
          cell(b, 0, 1, {C4, 3, 0, 0, 0}); cell(b, 1, 1, {kKeyOff, 3, 0, 0, 0}); cell(b, 2, 1, {E4, 0, 0, 0x3, 0x08});
          cell(b, 3, 1, {0, 3, 0, 0, 0}); }},
     {"number alone after a fadeout stopped the note sounds nothing: the fadeout stands still through a key-off until a retrigger", [](XmBuild& b) {
-         XmBuildInstrument fade = singleSampleInstrument(noiseSample(1792));
-         fade.volumeEnvelope.points = {{0, 64}};
-         fade.volumeEnvelope.flags = 1;
-         fade.fadeout = 14398;
+         XmBuildInstrument fade = envelopedInstrument(noiseSample(1792), 64, 14398);
          b.instruments.push_back(fade);
          b.patterns[0].rows = 6;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 2, 0, {0, 3, 0, 0, 0});
          cell(b, 3, 0, {0, 0, 0, 0x14, 0x01}); cell(b, 4, 0, {0, 0, 0, 0xE, 0x92}); }},
     {"note whose fadeout ends in an OpenMPT module from 1.17.02.46 to before 1.18.02.01 stops even where it no longer sounded", [](XmBuild& b) {
          b.trackerName = "OpenMPT 1.17.02.54";
-         XmBuildInstrument fade = singleSampleInstrument(squareCycle(64, true));
-         fade.volumeEnvelope.points = {{0, 32}};
-         fade.volumeEnvelope.flags = 1;
-         fade.fadeout = 1023;
+         XmBuildInstrument fade = envelopedInstrument(squareCycle(64, true), 32, 1023);
          b.instruments.push_back(fade);
          b.patterns[0].rows = 10;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 8, 0, {0, 3, 0, 0, 0}); }},
@@ -1052,10 +1019,7 @@ const EffectCase kCases[] = {
          b.instruments[0] = singleSampleInstrument(noiseSample(512));
          XmBuildSample quiet = noiseSample(600);
          quiet.loopType = 1; quiet.loopStart = 200; quiet.loopLength = 2; quiet.volume = 17;
-         XmBuildInstrument fade = singleSampleInstrument(quiet);
-         fade.volumeEnvelope.points = {{0, 19}};
-         fade.volumeEnvelope.flags = 1;
-         fade.fadeout = 2963;
+         XmBuildInstrument fade = envelopedInstrument(quiet, 19, 2963);
          b.instruments[1] = fade;
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {G4, 2, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 1, 0, 0, 0}); }},
@@ -1095,10 +1059,7 @@ const EffectCase kCases[] = {
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 2, 0, {kKeyOff, 2, 0, 0, 0}); cell(b, 4, 0, {E4, 0, 0, 0, 0});
          cell(b, 6, 0, {kKeyOff, 0, 0, 0, 0}); }},
     {"note faded below a 1024th of full volume plays on silently and comes back with an instrument number", [](XmBuild& b) {
-         XmBuildInstrument fading = singleSampleInstrument(sawCycle(96, true));
-         fading.volumeEnvelope.points = {{0, 48}};
-         fading.volumeEnvelope.flags = 1;
-         fading.fadeout = 3575;
+         XmBuildInstrument fading = envelopedInstrument(sawCycle(96, true), 48, 3575);
          b.instruments.push_back(fading);
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0x14, 0, 0}); cell(b, 2, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 5, 0, {0, 3, 0, 0, 0});
@@ -1308,9 +1269,7 @@ const EffectCase kCases[] = {
          // Channel 0: a one-point volume envelope without fadeout; the key-off
          // silences from the tick after it. Channel 1: after an instrument
          // without samples, notes without a number stay silent.
-         XmBuildInstrument flat = singleSampleInstrument(sawCycle(64, true));
-         flat.volumeEnvelope.points = {{0, 34}};
-         flat.volumeEnvelope.flags = 1;
+         XmBuildInstrument flat = envelopedInstrument(sawCycle(64, true), 34, 0);
          b.instruments.push_back(flat);
          b.instruments.push_back(XmBuildInstrument{});
          cell(b, 0, 0, {C5, 3, 0, 0x3, 0x00}); cell(b, 1, 0, {C4, 0, 0, 0, 0}); cell(b, 3, 0, {kKeyOff, 0, 0, 0, 0});
@@ -1522,10 +1481,7 @@ const EffectCase kCases[] = {
          XmBuildSample shortSound = squareCycle(1600, true);
          shortSound.loopType = 0;
          shortSound.loopLength = 0;
-         XmBuildInstrument held = singleSampleInstrument(shortSound);
-         held.volumeEnvelope.points = {{0, 64}};
-         held.volumeEnvelope.flags = 1;
-         held.fadeout = 1000;
+         XmBuildInstrument held = envelopedInstrument(shortSound, 64, 1000);
          b.instruments.push_back(held);
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {kKeyOff, 0, 0, 0, 0}); cell(b, 4, 0, {C4, 0, 0, 0, 0}); }},
@@ -1597,9 +1553,7 @@ const EffectCase kCases[] = {
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0, 0, 0}); cell(b, 1, 0, {0, 0, 0, 0x14, 0x03}); cell(b, 4, 0, {kKeyOff, 0, 0x71, 0, 0}); }},
     {"voice quieter than a 4096th of full scale on a side is silent there", [](XmBuild& b) {
-         XmBuildInstrument faint = singleSampleInstrument(squareCycle(64, true));
-         faint.volumeEnvelope.points = {{0, 3}};
-         faint.volumeEnvelope.flags = 1;
+         XmBuildInstrument faint = envelopedInstrument(squareCycle(64, true), 3, 0);
          b.instruments.push_back(faint);
          b.patterns[0].rows = 8;
          cell(b, 0, 0, {C4, 3, 0x11, 0, 0}); }},
