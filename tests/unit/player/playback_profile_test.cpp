@@ -263,4 +263,52 @@ TEST(PlaybackProfile, ModplugHabitsBelongToTheirVersions)
     }
 }
 
+// The edges of the later rules, each measured on the reference's output at
+// both sides.
+TEST(PlaybackProfile, LaterRulesBelongToTheirVersions)
+{
+    struct Case {
+        const char* name;
+        bool releasedEnvelopeLoops, onePortaMemory, oneVibrato, speedBesideColumnPorta, portaHoldsSide,
+            delayedNoteTakesDefaults, arpeggioRoundsUp, delayedColumnVibratoWaits, fadedNoteIgnoresNotes;
+    };
+    const Case cases[] = {
+        {"OpenMPT 1.17.02.45", true, true, true, true, false, false, true, true, false},
+        {"OpenMPT 1.17.02.46", true, true, true, true, false, false, true, true, true},
+        {"OpenMPT 1.18.00.00", true, true, true, true, false, true, true, true, true},
+        {"OpenMPT 1.18.02.00", true, true, true, true, false, true, true, true, true},
+        {"OpenMPT 1.18.02.01", true, true, true, true, false, true, true, true, false},
+        {"OpenMPT 1.20.00.76", true, true, true, true, false, true, true, true, false},
+        {"OpenMPT 1.20.00.77", false, true, true, true, false, true, true, true, false},
+        {"OpenMPT 1.20.01.09", false, true, true, true, false, true, true, true, false},
+        {"OpenMPT 1.20.01.10", false, true, true, false, false, true, true, true, false},
+        {"OpenMPT 1.22.03.00", false, true, true, false, false, true, true, true, false},
+        {"OpenMPT 1.22.03.01", false, true, true, false, false, true, false, true, false},
+        {"OpenMPT 1.22.07.18", false, true, true, false, false, true, false, true, false},
+        {"OpenMPT 1.22.07.19", false, true, true, false, false, true, false, false, false},
+        {"OpenMPT 1.26.00.00", false, true, true, false, false, true, false, false, false},
+        {"OpenMPT 1.27.00.00", false, true, false, false, false, true, false, false, false},
+        {"OpenMPT 1.27.00.48", false, true, false, false, false, true, false, false, false},
+        {"OpenMPT 1.27.00.49", false, false, false, false, false, true, false, false, false},
+        {"OpenMPT 1.28.00.43", false, false, false, false, false, true, false, false, false},
+        {"OpenMPT 1.28.00.44", false, false, false, false, false, false, false, false, false},
+        {"OpenMPT 1.30.00.39", false, false, false, false, false, false, false, false, false},
+        {"OpenMPT 1.30.00.40", false, false, false, false, true, false, false, false, false},
+        {"FastTracker v2.00", false, false, false, false, true, false, false, false, false},
+        {"FastTracker v 2.00", true, true, true, true, false, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        const PlaybackProfile p = playbackProfileFor(named(c.name));
+        EXPECT_EQ(p.releasedEnvelopeLoops != 0, c.releasedEnvelopeLoops) << c.name;
+        EXPECT_EQ(p.onePortaMemory != 0, c.onePortaMemory) << c.name;
+        EXPECT_EQ(p.oneVibrato != 0, c.oneVibrato) << c.name;
+        EXPECT_EQ(p.speedBesideColumnPorta != 0, c.speedBesideColumnPorta) << c.name;
+        EXPECT_EQ(p.portaHoldsSide != 0, c.portaHoldsSide) << c.name;
+        EXPECT_EQ(p.delayedNoteTakesDefaults != 0, c.delayedNoteTakesDefaults) << c.name;
+        EXPECT_EQ(p.arpeggioRoundsUp != 0, c.arpeggioRoundsUp) << c.name;
+        EXPECT_EQ(p.delayedColumnVibratoWaits != 0, c.delayedColumnVibratoWaits) << c.name;
+        EXPECT_EQ(p.fadedNoteIgnoresNotes != 0, c.fadedNoteIgnoresNotes) << c.name;
+    }
+}
+
 }  // namespace
