@@ -569,6 +569,94 @@ void retrigger(ReplayState& s, ReplayChannel& c, bool e9x)
     restartVoice(c, 0);
 }
 
+namespace {
+
+// A tone portamento note (not one played as a plain note): it sets the
+// target, or on a channel that has sounded none takes the note silently.
+// Returns the sample whose volume and panning a number beside it sets, where
+// that is not the sample sounding.
+const XmSample* processPortaNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, int32_t note, int32_t instrument)
+{
+    const bool silentChannel = c.period == 0;
+    const XmSample* defaults = nullptr;
+    if (silentChannel) takeSilentNote(s, c, note, cell);
+    else if (!s.profile.portaKeepsSample && (instrument || instrumentFor(s, c.instrumentNumber) != c.instrument))
+        defaults = portaOntoSample(s, c, note);
+    else setPortaTarget(s, c, note);
+    // E5x beside it sets the finetune and puts the note there at once,
+    // at the note's period with that finetune; the portamento heads
+    // on for the target the old finetune gave (as the reference plays it).
+    const bool finetuneEffect = cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune;
+    const int32_t real = c.sample ? note - 1 + c.sample->relativeNote : -2;
+    if (!silentChannel && finetuneEffect && ((real >= -1 && real <= 118) || s.profile.clampNoteRange)) {
+        c.finetune = ((cell.parameter & 0xF) << 4) - 128;
+        c.period = notePeriod(linearPeriods(s), soundingNote(note, *c.sample), effectiveFinetune(s, c.finetune));
+        c.outPeriod = c.period;
+        c.portaDirection = c.portaTarget == c.period ? 1 : 0;
+    }
+    // Where the number takes the new instrument's sample (not FT2's
+    // habit), one without a sample for the note (or none at all)
+    // plays it as a note that finds no sample: the note sounding ends,
+    // as a sample run out ends (its last level decays).
+    const bool namedEmpty =
+        !s.profile.portaKeepsSample && !keyedSample(instrumentFor(s, c.instrumentNumber), note);
+    if (namedEmpty && !silentChannel) {
+        const XmInstrument* named = instrumentFor(s, c.instrumentNumber);
+        if (cell.instrument) c.emptyInstrumentNote = named != nullptr;
+        if (cell.instrument && named) setChannelVolume(c, 0);
+        c.instrument = named;
+        c.sample = nullptr;
+        c.note = note;
+        if (c.playing && !c.out.restart) {
+            c.out.seek = 1;
+            c.out.offset = INT32_MAX;
+        }
+        c.playing = 0;
+    }
+    // A portamento note, with a number of its own or without (also one
+    // taken silently), spends what a number named before it left due: a
+    // later note no longer stops the fadeout. Where the profile
+    // says so one without a number presses the key again and stops the
+    // fadeout itself, as a note does.
+    const bool numberDue = c.loneNumberPending != 0;
+    if (!instrument && c.loneNumberPending && s.profile.portaNoteStopsFadeout) {
+        c.keyOff = 0;
+        c.fading = 0;
+    }
+    c.loneNumberPending = 0;
+    // A sample that ran out during the last tick plays again from its
+    // start (the one the keymap gives the new note) at the period
+    // reached and slides on; beside a number only where the keymap
+    // gives another sample (and the number names the sounding
+    // instrument: one naming another starts nothing). Where the
+    // profile says so one that ran out at any time (or a stopped
+    // note) starts again, also in the keymap's sample for the new note.
+    if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing) &&
+        (instrument || !fadeStopsVoice(s, c)) && !namedEmpty) {
+        if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
+        restartVoice(c, 0);
+    } else if (!silentChannel && !c.out.restart && (c.voiceRanOut || (c.fadeRanOut && !numberDue)) && c.sample &&
+               (!instrument || (keyedSample(c.instrument, note) != c.sample &&
+                                instrumentFor(s, instrument) == c.instrument))) {
+        if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
+        // So does a note its fadeout stopped during the last tick
+        // (unless a number named before is due): released, it starts
+        // afresh, as silent as the fadeout left it, the key pressed again.
+        if (c.fadeRanOut) {
+            c.keyOff = 0;
+            restartVoice(c, 0);
+        } else {
+            c.out.resume = 1;
+            c.out.sample = c.sample;
+            c.out.offset = 0;
+            c.playing = 1;
+        }
+    }
+    return defaults;
+}
+
+}  // namespace
+
 void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool delayed)
 {
     int32_t note = cell.note;
@@ -652,79 +740,7 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
                                (silentChannel && (delayed || !s.profile.silentPortaNote));
         if (tonePortaOnRow(cell) && !plainNote) {
             besidePorta = true;
-            if (silentChannel) takeSilentNote(s, c, note, cell);
-            else if (!s.profile.portaKeepsSample && (instrument || instrumentFor(s, c.instrumentNumber) != c.instrument))
-                defaults = portaOntoSample(s, c, note);
-            else setPortaTarget(s, c, note);
-            // E5x beside it sets the finetune and puts the note there at once,
-            // at the note's period with that finetune; the portamento heads
-            // on for the target the old finetune gave (as the reference plays it).
-            const bool finetuneEffect = cell.effect == kEffectExx && (cell.parameter >> 4) == kE5xFinetune;
-            const int32_t real = c.sample ? note - 1 + c.sample->relativeNote : -2;
-            if (!silentChannel && finetuneEffect && ((real >= -1 && real <= 118) || s.profile.clampNoteRange)) {
-                c.finetune = ((cell.parameter & 0xF) << 4) - 128;
-                c.period = notePeriod(linearPeriods(s), soundingNote(note, *c.sample), effectiveFinetune(s, c.finetune));
-                c.outPeriod = c.period;
-                c.portaDirection = c.portaTarget == c.period ? 1 : 0;
-            }
-            // Where the number takes the new instrument's sample (not FT2's
-            // habit), one without a sample for the note (or none at all)
-            // plays it as a note that finds no sample: the note sounding ends,
-            // as a sample run out ends (its last level decays).
-            const bool namedEmpty =
-                !s.profile.portaKeepsSample && !keyedSample(instrumentFor(s, c.instrumentNumber), note);
-            if (namedEmpty && !silentChannel) {
-                const XmInstrument* named = instrumentFor(s, c.instrumentNumber);
-                if (cell.instrument) c.emptyInstrumentNote = named != nullptr;
-                if (cell.instrument && named) setChannelVolume(c, 0);
-                c.instrument = named;
-                c.sample = nullptr;
-                c.note = note;
-                if (c.playing && !c.out.restart) {
-                    c.out.seek = 1;
-                    c.out.offset = INT32_MAX;
-                }
-                c.playing = 0;
-            }
-            // A portamento note, with a number of its own or without (also one
-            // taken silently), spends what a number named before it left due: a
-            // later note no longer stops the fadeout. Where the profile
-            // says so one without a number presses the key again and stops the
-            // fadeout itself, as a note does.
-            const bool numberDue = c.loneNumberPending != 0;
-            if (!instrument && c.loneNumberPending && s.profile.portaNoteStopsFadeout) {
-                c.keyOff = 0;
-                c.fading = 0;
-            }
-            c.loneNumberPending = 0;
-            // A sample that ran out during the last tick plays again from its
-            // start (the one the keymap gives the new note) at the period
-            // reached and slides on; beside a number only where the keymap
-            // gives another sample (and the number names the sounding
-            // instrument: one naming another starts nothing). Where the
-            // profile says so one that ran out at any time (or a stopped
-            // note) starts again, also in the keymap's sample for the new note.
-            if (!silentChannel && !c.out.restart && s.profile.portaRestartsEndedNote && (c.voiceEnded || !c.playing) &&
-                (instrument || !fadeStopsVoice(s, c)) && !namedEmpty) {
-                if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
-                restartVoice(c, 0);
-            } else if (!silentChannel && !c.out.restart && (c.voiceRanOut || (c.fadeRanOut && !numberDue)) && c.sample &&
-                       (!instrument || (keyedSample(c.instrument, note) != c.sample &&
-                                        instrumentFor(s, instrument) == c.instrument))) {
-                if (keyedSample(c.instrument, note)) c.sample = keyedSample(c.instrument, note);
-                // So does a note its fadeout stopped during the last tick
-                // (unless a number named before is due): released, it starts
-                // afresh, as silent as the fadeout left it, the key pressed again.
-                if (c.fadeRanOut) {
-                    c.keyOff = 0;
-                    restartVoice(c, 0);
-                } else {
-                    c.out.resume = 1;
-                    c.out.sample = c.sample;
-                    c.out.offset = 0;
-                    c.playing = 1;
-                }
-            }
+            defaults = processPortaNote(s, c, cell, note, instrument);
         } else {
             // A tone portamento note played as a note (where the profile plays
             // it on a channel that has sounded none) keeps the channel's
@@ -742,8 +758,8 @@ void processNote(ReplayState& s, ReplayChannel& c, const XmCell& cell, bool dela
     const bool keepsRelease = besidePorta && cell.instrument && !s.profile.portaNoteStopsFadeout &&
                               instrumentFor(s, cell.instrument) == c.instrument && keyedSample(c.instrument, note) != c.sample;
     if (instrument && !numberless && !numberFirst) applyInstrument(s, c, note, defaults, besidePorta, keyOffEffect, delayed);
-    if (keepsRelease) c.keyOff = releasedBefore;
     else if ((numberless && s.profile.delayReplaysNote) || replayed) restartEnvelopes(c);
+    if (keepsRelease) c.keyOff = releasedBefore;
     // Where the profile says so, a delayed note without a number sets the
     // volume and panning of the sample sounding before it (its own on a
     // channel that held none), before the volume column's.
